@@ -1,0 +1,74 @@
+#pragma once
+
+#include "log_entry.h"
+#include "transfer_history_file.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+
+namespace ovra::logger {
+
+// What the error-log header identifies: the device and the installed version name.
+struct DeviceHeader {
+    QString id;
+    QString deviceModel;
+    QString platform;
+    QString versionName;
+};
+
+enum class AnalyticsEntryType { bytesTransferred, filesTransferred, fileType, speed, platform };
+using AnalyticsValue = std::variant<qint64, double, QString>;
+
+// A telemetry file could not be read or written; the text says which and why.
+class LogError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one facade for local telemetry files under <support dir>/telemetry.
+class LogService {
+public:
+    using HeaderSource = std::function<DeviceHeader()>;
+    using Clock = std::function<QDateTime()>;
+
+    LogService(QString supportDirectory, HeaderSource header);
+
+    // Tests replace the clock; everything else uses local time.
+    void setClock(Clock clock);
+
+    // Error log. writeToLog/openLog/clearLog throw LogError when the file cannot be written.
+    void writeToLog(const LogEntry& entry);
+    QString openLog();
+    void clearLog();
+    std::optional<QString> openLog(bool create);
+    QString logPath() const;
+
+    // Transfer history. Throws LogError on an unreadable history.
+    void addToTransferHistory(const QString& name, const QString& id, const QString& path);
+    QList<TransferHistoryFile> getTransferHistory();
+    QString historyPath() const;
+
+    // Usage analytics: never throws; a failed update is printed and dropped.
+    void addToAnalytics(const AnalyticsValue& value, AnalyticsEntryType kind);
+    std::optional<QString> openAnalytics(bool create);
+    QString analyticsPath() const;
+
+    // The designed texts, exposed so that their exact form can be checked.
+    static QString formatLogEntry(const LogEntry& entry);
+    static QString formatHeader(const DeviceHeader& header);
+    static QString formatHistoryTimestamp(const QDateTime& time);
+    static QString formatSpeed(double megabytesPerSecond);
+
+private:
+    QString m_supportDirectory;
+    HeaderSource m_header;
+    Clock m_clock;
+};
+
+} // namespace ovra::logger

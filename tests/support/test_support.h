@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+
+namespace ovra::test {
+
+// Processes events until the predicate holds or the time-out passes; returns the predicate.
+bool waitUntil(const std::function<bool()>& predicate,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Processes pending events (queued deliveries) without waiting for anything in particular.
+void drainEvents();
+
+// A fresh data directory per test; nothing touches the user's home.
+class TempDataDir {
+public:
+    TempDataDir();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& relative) const { return m_dir.filePath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace ovra::test
