@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log_entry.h"
+#include "log_error.h"
 #include "transfer_history_file.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <variant>
 
 namespace ovra::logger {
@@ -25,13 +25,8 @@ struct DeviceHeader {
 enum class AnalyticsEntryType { bytesTransferred, filesTransferred, fileType, speed, platform };
 using AnalyticsValue = std::variant<qint64, double, QString>;
 
-// A telemetry file could not be read or written; the text says which and why.
-class LogError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The one facade for local telemetry files under <support dir>/telemetry.
+// Synchronous and not thread-safe: use it from the main event loop only.
 class LogService {
 public:
     using HeaderSource = std::function<DeviceHeader()>;
@@ -42,19 +37,22 @@ public:
     // Tests replace the clock; everything else uses local time.
     void setClock(Clock clock);
 
-    // Error log. writeToLog/openLog/clearLog throw LogError when the file cannot be written.
+    // Error log. writeToLog/openLog/clearLog throw LogError when the file cannot be written
+    // or the header cannot be built. openLog returns the file's path; openLog(false) returns
+    // nullopt, and creates nothing, when there is no log yet.
     void writeToLog(const LogEntry& entry);
     QString openLog();
     void clearLog();
     std::optional<QString> openLog(bool create);
     QString logPath() const;
 
-    // Transfer history. Throws LogError on an unreadable history.
+    // Transfer history. Throws LogError on an unreadable history; a failed call changes nothing.
     void addToTransferHistory(const QString& name, const QString& id, const QString& path);
     QList<TransferHistoryFile> getTransferHistory();
     QString historyPath() const;
 
-    // Usage analytics: never throws; a failed update is printed and dropped.
+    // Usage analytics: never throws; a failed update is printed and dropped, the file unchanged.
+    // bytesTransferred/filesTransferred take qint64, fileType/platform a text, speed a number.
     void addToAnalytics(const AnalyticsValue& value, AnalyticsEntryType kind);
     std::optional<QString> openAnalytics(bool create);
     QString analyticsPath() const;
@@ -63,9 +61,13 @@ public:
     static QString formatLogEntry(const LogEntry& entry);
     static QString formatHeader(const DeviceHeader& header);
     static QString formatHistoryTimestamp(const QDateTime& time);
+    // Throws std::invalid_argument for a non-finite speed.
     static QString formatSpeed(double megabytesPerSecond);
 
 private:
+    QDateTime now() const;
+    void writeToAnalytics(const AnalyticsValue& value, AnalyticsEntryType kind);
+
     QString m_supportDirectory;
     HeaderSource m_header;
     Clock m_clock;

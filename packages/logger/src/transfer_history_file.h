@@ -13,7 +13,10 @@ struct TransferHistoryFile {
     QString path;
     QString timestamp;
 
+    // {"name","id","path","timestamp"}, in that order.
     nlohmann::ordered_json toMap() const;
+    // Throws LogError unless all four members are present and texts.
+    static TransferHistoryFile fromMap(const nlohmann::ordered_json& map);
     bool operator==(const TransferHistoryFile&) const = default;
 };
 
