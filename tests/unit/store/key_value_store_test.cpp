@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <thread>
+
 using namespace ovra::store;
 using ovra::models::BroadcastDevice;
 using ovra::models::BroadcastGroup;
@@ -210,4 +212,24 @@ TEST_F(KeyValueStoreTest, ABoxOfANewerFormatIsNotTouched)
     store.openBox("userData");
     rawSql(dir.file("userData.sqlite"), "PRAGMA user_version=99");
     EXPECT_THAT(errorOf([&] { store.openBox("userData"); }), HasSubstr("newer version"));
+}
+
+TEST_F(KeyValueStoreTest, APutWaitsForAnotherWritersTransaction)
+{
+    auto box = store.openBox("userData");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(box->filePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO entries VALUES('cli', x'0201')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // The other writer (the command line, say) holds the lock for a moment, then commits.
+    std::thread cli([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    EXPECT_NO_THROW(box->put("app", Value::fromBool(true)));
+    cli.join();
+    sqlite3_close(other);
+    EXPECT_TRUE(box->get("cli")->boolean());
+    EXPECT_TRUE(box->get("app")->boolean());
 }
