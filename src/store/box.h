@@ -1,0 +1,62 @@
+#pragma once
+
+#include "store/value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+namespace ovra::store {
+
+class AdapterRegistry;
+class SqliteStatement;
+
+// One named box: a SQLite database of key → encoded value. Every get reads the database, so
+// writes by another connection (another process such as the command line) are seen at once.
+// Each put is one transaction: a crash leaves either the old or the new value, never half.
+class Box {
+public:
+    // How long a put (or the schema set-up) waits for another writer before failing.
+    static constexpr std::chrono::milliseconds kBusyTimeout{5000};
+
+    // Opens or creates the database file. Throws StoreError when it cannot be opened.
+    Box(QString name, const QString& filePath, std::shared_ptr<const AdapterRegistry> adapters);
+    ~Box();
+    Box(const Box&) = delete;
+    Box& operator=(const Box&) = delete;
+
+    const QString& name() const { return m_name; }
+    const QString& filePath() const { return m_filePath; }
+
+    // Absent when the key was never written. Throws StoreError naming the key when the stored
+    // value cannot be decoded, or when the database cannot be read.
+    std::optional<Value> get(const QString& key) const;
+    // Throws StoreError when the value cannot be encoded (nothing is written then) or the
+    // database cannot be written.
+    void put(const QString& key, const Value& value);
+    bool contains(const QString& key) const;
+    // In ascending order.
+    QStringList keys() const;
+
+private:
+    void execute(const char* sql);
+    void setUpSchema();
+    [[noreturn]] void fail(const QString& what) const;
+
+    QString m_name;
+    QString m_filePath;
+    std::shared_ptr<const AdapterRegistry> m_adapters;
+    sqlite3* m_db = nullptr;
+    // Prepared once; const operations still step them.
+    std::unique_ptr<SqliteStatement> m_get;
+    std::unique_ptr<SqliteStatement> m_put;
+    std::unique_ptr<SqliteStatement> m_contains;
+    std::unique_ptr<SqliteStatement> m_keys;
+};
+
+} // namespace ovra::store
