@@ -1,7 +1,30 @@
+#include "app/run_options.h"
+#include "cli/cli.h"
+
 #include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const auto parsed = ovra::parseRunOptions(arguments);
+    if (!parsed.error.isEmpty()) {
+        err << "ovra: " << parsed.error << "\n";
+        return ovra::cli::UsageError;
+    }
+
+    QCoreApplication::setApplicationName(QStringLiteral("ovra"));
     QCoreApplication app(argc, argv);
-    return 0;
+    if (parsed.options.arguments.isEmpty()) {
+        err << "ovra: the window is not part of this build yet; see `ovra --help`.\n";
+        return ovra::cli::UsageError;
+    }
+    return ovra::cli::run(parsed.options, out, err);
 }

@@ -1,0 +1,106 @@
+#include "cli/cli.h"
+
+#include "cli/commands.h"
+#include "version_helper.h"
+
+#include <functional>
+#include <map>
+
+namespace ovra::cli {
+
+namespace {
+
+using Command = std::function<int(AppContext&, const QStringList&, QTextStream&, QTextStream&)>;
+
+const std::map<QString, Command>& commands()
+{
+    static const std::map<QString, Command> table = {
+        {QStringLiteral("settings"), settingsCommand},
+        {QStringLiteral("history"), historyCommand},
+        {QStringLiteral("log"), logCommand},
+    };
+    return table;
+}
+
+int printVersion(QTextStream& out, QTextStream& err)
+{
+    try {
+        const auto version = logger::VersionHelper::versionInstalled(
+            QStringLiteral(OVRA_VERSION_NAME), QStringLiteral(OVRA_BUILD_NUMBER));
+        out << "ovra " << version.version << " (build " << version.buildNumber << ", "
+            << version.channel << ")\n";
+        return Success;
+    } catch (const std::exception& error) {
+        err << "ovra: " << error.what() << "\n";
+        return Failure;
+    }
+}
+
+} // namespace
+
+bool wantsCommandLine(const QStringList& arguments)
+{
+    for (const auto& argument : arguments) {
+        if (argument == QLatin1String("--version") || argument == QLatin1String("--help")
+            || argument == QLatin1String("-h") || commands().count(argument))
+            return true;
+    }
+    return false;
+}
+
+int run(const RunOptions& options, QTextStream& out, QTextStream& err)
+{
+    QStringList arguments = options.arguments;
+    if (arguments.isEmpty()) {
+        err << usageText();
+        return UsageError;
+    }
+    const QString name = arguments.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        out << usageText();
+        return Success;
+    }
+    if (name == QLatin1String("--version"))
+        return printVersion(out, err);
+
+    const auto command = commands().find(name);
+    if (command == commands().end()) {
+        err << "ovra: unknown command \"" << name << "\".\n\n" << usageText();
+        return UsageError;
+    }
+    std::unique_ptr<AppContext> context;
+    try {
+        context = AppContext::open(options);
+    } catch (const std::exception& error) {
+        err << "ovra: " << error.what() << "\n";
+        return Failure;
+    }
+    return command->second(*context, arguments, out, err);
+}
+
+QString usageText()
+{
+    return QStringLiteral(
+        "Usage: ovra [OPTIONS] [COMMAND]\n"
+        "\n"
+        "Without a command, Ovra opens its window.\n"
+        "\n"
+        "Commands:\n"
+        "  settings list              every setting with its type and value\n"
+        "  settings get KEY           one setting's value (its default when unset)\n"
+        "  settings set KEY VALUE     store a setting, parsed by the setting's type\n"
+        "  history [--json]           received files, newest first\n"
+        "  log                        the error log as stored\n"
+        "\n"
+        "Options (every mode):\n"
+        "  --data-dir DIR             data folder (env OVRA_DATA_DIR)\n"
+        "  --address IP               pin the local address (env OVRA_ADDRESS)\n"
+        "  --platform KIND            run on a simulated Android, iOS, MacOS, Windows or Linux\n"
+        "                             (env OVRA_PLATFORM)\n"
+        "  --version                  print the installed version and release channel\n"
+        "  --help                     print this help\n"
+        "\n"
+        "Exit codes: 0 success, 1 failure, 2 usage error.\n");
+}
+
+} // namespace ovra::cli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/app_context.h"
+#include "cli/cli.h"
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace ovra::cli {
+
+// Each command takes the arguments after its own name.
+int settingsCommand(AppContext& context, const QStringList& arguments, QTextStream& out,
+                    QTextStream& err);
+int historyCommand(AppContext& context, const QStringList& arguments, QTextStream& out,
+                   QTextStream& err);
+int logCommand(AppContext& context, const QStringList& arguments, QTextStream& out,
+               QTextStream& err);
+
+QString usageText();
+
+} // namespace ovra::cli

@@ -1,0 +1,11 @@
+#include "core/discovery/discovery_progress.h"
+
+namespace ovra {
+
+BroadcastChannel<int>& discoveryProgress()
+{
+    static BroadcastChannel<int> channel;
+    return channel;
+}
+
+} // namespace ovra

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QStringList>
+
+namespace ovra {
+
+// A platform of any kind whose answers are set by hand and which records what was asked of it,
+// so that phone and Windows behaviour can be exercised on this machine.
+class SimulatedPlatform : public Platform {
+    Q_OBJECT
+public:
+    explicit SimulatedPlatform(PlatformKind kind, QString supportDirectory = {},
+                               QObject* parent = nullptr);
+
+    PlatformKind kind() const override;
+    QString applicationSupportDirectory() const override;
+    QString temporaryDirectory() const override;
+    QString downloadsDirectory() const override;
+    QString deviceName() const override;
+    ConnectivityKind connectivity() const override;
+    std::optional<QString> wifiIpv4() const override;
+    std::optional<QString> wifiName() const override;
+    QList<NetworkInterfaceInfo> interfaces() const override;
+    PackageInfo packageInfo() const override;
+
+    // Every call above appends its name here, in order.
+    QStringList calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
+
+    void setKind(PlatformKind kind) { m_kind = kind; }
+    void setApplicationSupportDirectory(QString dir) { m_supportDirectory = std::move(dir); }
+    void setTemporaryDirectory(QString dir) { m_temporaryDirectory = std::move(dir); }
+    void setDownloadsDirectory(QString dir) { m_downloadsDirectory = std::move(dir); }
+    void setDeviceName(QString name) { m_deviceName = std::move(name); }
+    // Makes deviceName() throw with this text, as a refusing platform service would.
+    void setDeviceNameFailure(QString message) { m_deviceNameFailure = std::move(message); }
+    void setWifiIpv4(std::optional<QString> address) { m_wifiIpv4 = std::move(address); }
+    void setWifiName(std::optional<QString> name) { m_wifiName = std::move(name); }
+    void setInterfaces(QList<NetworkInterfaceInfo> list) { m_interfaces = std::move(list); }
+    void setPackageInfo(PackageInfo info) { m_packageInfo = std::move(info); }
+    // Changes the connectivity and tells listeners, as a real connectivity event would.
+    void setConnectivity(ConnectivityKind kind);
+
+private:
+    void record(const char* call) const { m_calls << QString::fromLatin1(call); }
+
+    PlatformKind m_kind;
+    QString m_supportDirectory;
+    QString m_temporaryDirectory;
+    QString m_downloadsDirectory;
+    QString m_deviceName = QStringLiteral("Simulated Device");
+    QString m_deviceNameFailure;
+    ConnectivityKind m_connectivity = ConnectivityKind::Wifi;
+    std::optional<QString> m_wifiIpv4;
+    std::optional<QString> m_wifiName;
+    QList<NetworkInterfaceInfo> m_interfaces;
+    PackageInfo m_packageInfo{QStringLiteral(OVRA_VERSION_NAME), QStringLiteral(OVRA_BUILD_NUMBER)};
+    mutable QStringList m_calls;
+};
+
+} // namespace ovra
