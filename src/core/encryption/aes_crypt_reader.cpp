@@ -69,8 +69,9 @@ AesCryptResult AesCryptReader::decrypt(const QByteArray& file, const QString& pa
 
     const qsizetype contentSize = file.size() - pos - 1 - kHmacSize;
     if (contentSize % kBlockSize != 0)
-        return AesCryptResult::failure(AesCryptError::tampered,
-                                       QStringLiteral("The AES Crypt content is not a whole number of blocks."));
+        return AesCryptResult::failure(
+            AesCryptError::truncated,
+            QStringLiteral("The AES Crypt content is not a whole number of blocks (truncated or damaged file)."));
     const QByteArray content = file.mid(pos, contentSize);
     pos += contentSize;
     const int lastBlockLength = static_cast<unsigned char>(file.at(pos));

@@ -54,7 +54,6 @@ void decryptInto(const QString& input, const QString& output, const QString& pas
         throw CertInitFailure(QStringLiteral("Cannot decrypt %1: %2").arg(input, result.message));
 }
 
-// Decrypted working files never outlive the call, whichever way it ends.
 class WorkingFilesRemover {
 public:
     explicit WorkingFilesRemover(QStringList paths) : m_paths(std::move(paths)) {}
@@ -108,6 +107,11 @@ Cert TlsIdentity::loadCheckedCert() const
     if (s.isEmpty() || !QDir().mkpath(s))
         throw CertInitFailure(QStringLiteral("Cannot use the application-support directory \"%1\"").arg(s));
 
+    // Decrypted working files never outlive the call, including stale ones of a crashed call.
+    const QString certPem = s + "/cert.pem";
+    const QString keyPem = s + "/key.pem";
+    const WorkingFilesRemover remover({certPem, keyPem});
+
     const QString legacyCert = s + "/certs/cert.pem";
     const QString legacyKey = s + "/certs/key.pem";
     if (QFileInfo::exists(legacyCert) && QFileInfo::exists(legacyKey)) {
@@ -124,9 +128,6 @@ Cert TlsIdentity::loadCheckedCert() const
     writeWorkingFile(s + "/cert.aes", certAsset);
     writeWorkingFile(s + "/key.aes", keyAsset);
 
-    const QString certPem = s + "/cert.pem";
-    const QString keyPem = s + "/key.pem";
-    const WorkingFilesRemover remover({certPem, keyPem});
     decryptInto(s + "/cert.aes", certPem, m_settings.passphrase);
     decryptInto(s + "/key.aes", keyPem, m_settings.passphrase);
 
