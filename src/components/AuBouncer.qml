@@ -40,8 +40,11 @@ Item {
 
     TapHandler {
         id: tap
+        // A press that became a long press does not also count as a tap on release.
+        property bool longPressFired: false
         onPressedChanged: {
             if (pressed) {
+                longPressFired = false
                 releaseAnimation.stop()
                 pressAnimation.restart()
             } else {
@@ -49,8 +52,11 @@ Item {
                 releaseAnimation.restart()
             }
         }
-        onTapped: root.tapped()
-        onLongPressed: root.longPressed()
+        onTapped: if (!longPressFired) root.tapped()
+        onLongPressed: {
+            longPressFired = true
+            root.longPressed()
+        }
     }
 
     HoverHandler {

@@ -1,4 +1,5 @@
 import QtQuick
+import Ovra.Components.Native
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 
@@ -44,8 +45,7 @@ Popup {
             from: 0
             to: 1
             duration: 800
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: AuCurves.criticallyDamped
+            easing: AuCurves.criticallyDamped
         }
     }
     exit: Transition {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Ovra.Components.Native
 
 // The application's page stack: pages slide in from the right edge while the page beneath
 // drifts a third to the left (the iOS page transition), covered pages stay alive, and a swipe
@@ -8,13 +9,10 @@ StackView {
     id: stack
 
     readonly property int transitionDuration: 400
-    // Fast start, long gentle settle.
-    readonly property var transitionCurve: [0.18, 1.0, 0.04, 1.0, 1.0, 1.0]
 
     component Slide: XAnimator {
         duration: stack.transitionDuration
-        easing.type: Easing.BezierSpline
-        easing.bezierCurve: stack.transitionCurve
+        easing: AuCurves.fastLinearToSlowEaseIn
     }
 
     pushEnter: Transition { Slide { from: stack.width; to: 0 } }

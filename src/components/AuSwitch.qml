@@ -54,8 +54,7 @@ Item {
             Behavior on x {
                 NumberAnimation {
                     duration: 500
-                    easing.type: Easing.BezierSpline
-                    easing.bezierCurve: AuCurves.criticallyDamped
+                    easing: AuCurves.criticallyDamped
                 }
             }
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Ovra.Components.Native
 
 // A transient banner at the bottom centre of its parent (the window overlay). Created by
 // Au.showAuToast; slides up on the next event-loop turn, slides back down `displayDuration` ms
@@ -64,8 +65,7 @@ Item {
         target: toast
         property: "slide"
         duration: 1000
-        easing.type: Easing.BezierSpline
-        easing.bezierCurve: AuCurves.criticallyDamped
+        easing: AuCurves.criticallyDamped
         onFinished: if (!toast.shown && internal.everShown) toast.remove()
     }
 
