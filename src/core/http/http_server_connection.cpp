@@ -332,9 +332,10 @@ void HttpServerConnection::startLinger()
     m_phase = Phase::Lingering;
     m_timer.stop();
 #ifdef Q_OS_UNIX
-    // Everything we send is with the kernel by now; a half-close gives the peer its end of stream
-    // at once while we keep draining what it still sends.
-    if (pendingWrite() == 0 && m_socket->socketDescriptor() != -1)
+    // Plain TCP: everything we sent is with the kernel by now, and a half-close gives the peer its
+    // end of stream at once while we keep draining what it still sends. Not under TLS: a Qt 6.4
+    // client that is still writing loses the decrypted answer when a bare FIN arrives with it.
+    if (!m_ssl && pendingWrite() == 0 && m_socket->socketDescriptor() != -1)
         ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
 #endif
     m_input.clear();

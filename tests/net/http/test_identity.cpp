@@ -100,4 +100,10 @@ TestIdentity makeTestIdentity(const QString& commonName, const QStringList& ipAd
     return identity;
 }
 
+const TestIdentity& sharedTestIdentity()
+{
+    static const TestIdentity identity = makeTestIdentity(QStringLiteral("ovra test"), {"127.0.0.2", "127.0.0.3"});
+    return identity;
+}
+
 } // namespace ovra::test

@@ -20,4 +20,7 @@ struct TestIdentity {
 // ipAddresses become subjectAltName IP entries; an empty list leaves only the common name.
 TestIdentity makeTestIdentity(const QString& commonName, const QStringList& ipAddresses);
 
+// One identity per test run, valid for 127.0.0.2 and 127.0.0.3.
+const TestIdentity& sharedTestIdentity();
+
 } // namespace ovra::test
