@@ -1,4 +1,5 @@
 #include "pattern_device.h"
+#include "test_endpoint.h"
 #include "test_identity.h"
 #include "test_service.h"
 #include "test_support.h"
@@ -17,26 +18,6 @@ using namespace ovra::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QHostAddress kServerAddress("127.0.0.2");
-
-struct Endpoint {
-    explicit Endpoint(bool tls, const TestIdentity& identity = sharedTestIdentity()) : service(&server)
-    {
-        const bool ok = tls ? server.listen(kServerAddress, 0, identity.serverConfiguration())
-                            : server.listen(kServerAddress, 0);
-        EXPECT_TRUE(ok) << server.errorString().toStdString();
-        if (tls)
-            options.tls = identity.clientTrustingIt();
-    }
-    std::unique_ptr<HttpClient> client()
-    {
-        return std::make_unique<HttpClient>(kServerAddress.toString(), server.serverPort(), options);
-    }
-    HttpServer server;
-    TestService service;
-    HttpClientOptions options;
-};
 
 bool finishes(HttpClientReply* reply, std::chrono::milliseconds timeout = 20s)
 {
