@@ -19,6 +19,7 @@ namespace {
 // so that a paused connection stops taking bytes from the kernel.
 constexpr qint64 kReadBlock = 256 * 1024;
 constexpr qint64 kSocketReadBuffer = 1024 * 1024;
+constexpr qint64 kSmallPiece = 4096;
 // Steps per event-loop pass, so one fast peer cannot starve the others.
 constexpr int kMaxStepsPerPass = 32;
 // After an early answer, the unread rest of the body is drained this long: closing with unread
@@ -199,8 +200,9 @@ bool HttpServerConnection::stepBody()
 
 void HttpServerConnection::appendBody(QByteArrayView piece)
 {
-    // Tiny chunks are merged so a peer sending one-byte chunks cannot multiply our overhead.
-    if (!m_body.empty() && m_body.back().size() < kReadBlock)
+    // Tiny pieces are merged so a peer sending one-byte chunks cannot multiply our overhead;
+    // others keep their own buffer, since regrowing a merged one would copy it again.
+    if (!m_body.empty() && piece.size() < kSmallPiece && m_body.back().size() < kReadBlock)
         m_body.back().append(piece);
     else
         m_body.emplace_back(piece.data(), piece.size());

@@ -71,13 +71,19 @@ void HttpBodyWriter::pump()
             break;
         }
         block.resize(got);
-        if (m_length < 0) {
+        if (m_length < 0)
             m_socket->write(chunkHeader(got));
-            m_socket->write(block);
-            m_socket->write(kChunkEnd.data(), kChunkEnd.size());
+        if (m_ssl) {
+            // QSslSocket copies into its own buffer; record-sized pieces keep that buffer's
+            // allocations small enough for malloc to recycle (whole blocks were mapped and
+            // unmapped each time: a page fault per 4 KiB sent, about half the CPU of an upload).
+            for (qint64 offset = 0; offset < got; offset += kTlsSlice)
+                m_socket->write(block.constData() + offset, qMin(kTlsSlice, got - offset));
         } else {
-            m_socket->write(block);
+            m_socket->write(block);  // shared with the socket's buffer, not copied
         }
+        if (m_length < 0)
+            m_socket->write(kChunkEnd.data(), kChunkEnd.size());
         m_sent += got;
     }
     m_inPump = false;

@@ -16,7 +16,11 @@ class HttpBodyWriter : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kReadBlock = 256 * 1024;
-    static constexpr qint64 kMaxQueued = 1024 * 1024;
+    // Measured on loopback TLS: at 1 MiB OpenSSL's output buffer and the plain socket's buffer
+    // grow and shrink by whole megabytes (heap trimming, a page fault per 4 KiB); at 512 KiB they
+    // stay put and an upload needs half the CPU. The kernel's send buffer covers the wire.
+    static constexpr qint64 kMaxQueued = 512 * 1024;
+    static constexpr qint64 kTlsSlice = 16 * 1024;
 
     // length < 0 sends the body chunked; otherwise exactly `length` bytes are sent.
     HttpBodyWriter(QTcpSocket* socket, QIODevice* device, qint64 length, QObject* parent = nullptr);
