@@ -275,7 +275,9 @@ void HttpServerConnection::sendResponse(const HttpResponse& response, bool close
     m_body.clear();
     m_bodyBuffered = 0;
     m_phase = Phase::Sending;
-    m_socket->write(serializeResponseHead(status, headers) + response.body);
+    // A HEAD request learns the length but gets no body. (No request: a 400 for unparsable input.)
+    const bool headOnly = m_requestActive && request().method == "HEAD";
+    m_socket->write(serializeResponseHead(status, headers) + (headOnly ? QByteArray() : response.body));
     armTimer();
 }
 

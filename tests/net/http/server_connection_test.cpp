@@ -1,4 +1,5 @@
 #include "raw_peer.h"
+#include "test_identity.h"
 #include "test_service.h"
 #include "test_support.h"
 
@@ -92,6 +93,30 @@ TEST(HttpServerConnection, StalledPeersAreClosedAfterTheStallTimeout)
             EXPECT_TRUE(s.service.failures.isEmpty());
     }
     EXPECT_TRUE(serves(s.server));
+}
+
+TEST(HttpServerConnection, TlsPeerThatNeverHandshakesIsClosed)
+{
+    HttpServerLimits limits;
+    limits.stallTimeout = 300ms;
+    limits.idleTimeout = 0ms;  // idle connections may stay, handshakes may not stall
+    HttpServer server(limits);
+    ASSERT_TRUE(server.listen(kServerAddress, 0, sharedTestIdentity().serverConfiguration()));
+    RawPeer silent(kServerAddress, server.serverPort());
+    RawPeer garbage(kServerAddress, server.serverPort());
+    garbage.send("GET / HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return silent.closed && garbage.closed; }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
+}
+
+TEST(HttpServerConnection, HeadRequestGetsTheLengthButNoBody)
+{
+    PlainServer s;
+    RawPeer peer(kServerAddress, s.server.serverPort());
+    peer.send("HEAD / HTTP/1.1\r\n\r\nGET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return peer.closed; }));
+    EXPECT_EQ(peer.received, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n"
+                             "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nOK");
 }
 
 TEST(HttpServerConnection, IdleTimeoutClosesOnlyWhenSet)
