@@ -150,6 +150,8 @@ void HttpClient::openSocket()
         ssl->setSslConfiguration(*m_options.tls);
         if (!m_options.ignoredSslErrors.isEmpty())
             ssl->ignoreSslErrors(m_options.ignoredSslErrors);
+        if (m_options.configureTls)
+            m_options.configureTls(*ssl);
         connect(ssl, &QSslSocket::encrypted, this, &HttpClient::onConnected);
         connect(ssl, &QSslSocket::encryptedBytesWritten, this, &HttpClient::onBytesWritten);
         connect(ssl, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {

@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+class QSslSocket;
 
 namespace ovra::http {
 
@@ -16,6 +19,9 @@ struct HttpClientOptions {
     // Exact certificate errors to accept (for example a host-name mismatch of one pinned
     // certificate); any other error fails the connection.
     QList<QSslError> ignoredSslErrors;
+    // Called on every new TLS socket after the above are applied (the pinned-certificate policy
+    // hooks in here).
+    std::function<void(QSslSocket&)> configureTls;
     std::chrono::milliseconds connectTimeout{15'000};  // TCP connect plus TLS handshake
     // No write progress for this long while a request is being sent fails it.
     std::chrono::milliseconds stallTimeout{60'000};
