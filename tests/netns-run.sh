@@ -2,8 +2,9 @@
 # Runs a command inside a fresh network namespace that has only loopback, so that nothing a
 # test sends (not even a subnet sweep) can leave the machine.
 #   tests/netns-run.sh [--avahi] COMMAND [ARGS...]
-# --avahi also gives the namespace its own system bus (a private dbus-daemon, exported as
-# DBUS_SYSTEM_BUS_ADDRESS) and an avahi-daemon on loopback, both stopped when the command ends.
+# Without --avahi the command sees no system bus at all. With --avahi the namespace gets its own
+# system bus (a private dbus-daemon, exported as DBUS_SYSTEM_BUS_ADDRESS) and an avahi-daemon
+# on loopback, both stopped when the command ends.
 # The daemon's runtime folder is a private tmpfs in a mount namespace, so the root namespace's
 # files, bus and network are never touched.
 set -euo pipefail
@@ -31,6 +32,9 @@ fi
 
 ip link set lo up
 if [ $avahi = 0 ]; then
+  # Unix sockets are not namespaced: without this, a test could reach the machine's own system
+  # bus and, through its mDNS daemon, the real network.
+  export DBUS_SYSTEM_BUS_ADDRESS="unix:path=/nonexistent/ovra-netns-has-no-system-bus"
   exec "$@"
 fi
 
