@@ -61,7 +61,7 @@ void AvahiBrowser::start()
         return;
     }
     // Prepare, subscribe, then Start: no item can be announced before we listen.
-    QDBusMessage prepare = avahi::serverCall(QStringLiteral("ServiceBrowserPrepare"));
+    QDBusMessage prepare = avahi::serverCall(QStringLiteral("ServiceBrowserPrepare"), avahi::kServer2Interface);
     prepare << qint32(avahi::kInterfaceUnspecified) << qint32(avahi::kProtocolUnspecified)
             << m_type << QString() << quint32(0);
     avahi::callAsync(prepare, this, [this](const QDBusMessage& reply) {

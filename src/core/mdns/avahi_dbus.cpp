@@ -22,9 +22,9 @@ QDBusConnection bus()
     return QDBusConnection::systemBus();
 }
 
-QDBusMessage serverCall(const QString& method)
+QDBusMessage serverCall(const QString& method, const QString& interface)
 {
-    return QDBusMessage::createMethodCall(kService, kServerPath, kServerInterface, method);
+    return QDBusMessage::createMethodCall(kService, kServerPath, interface, method);
 }
 
 QDBusMessage objectCall(const QString& path, const QString& interface, const QString& method)

@@ -15,6 +15,8 @@ namespace ovra::mdns::avahi {
 inline const QString kService = QStringLiteral("org.freedesktop.Avahi");
 inline const QString kServerPath = QStringLiteral("/");
 inline const QString kServerInterface = QStringLiteral("org.freedesktop.Avahi.Server");
+// Avahi 0.8's additions, among them the browsers that are prepared before they start.
+inline const QString kServer2Interface = QStringLiteral("org.freedesktop.Avahi.Server2");
 inline const QString kEntryGroupInterface = QStringLiteral("org.freedesktop.Avahi.EntryGroup");
 inline const QString kServiceBrowserInterface =
     QStringLiteral("org.freedesktop.Avahi.ServiceBrowser");
@@ -30,7 +32,7 @@ inline const QString kCollisionError = QStringLiteral("org.freedesktop.Avahi.Col
 // The system bus (DBUS_SYSTEM_BUS_ADDRESS when set), with the TXT record type registered.
 QDBusConnection bus();
 
-QDBusMessage serverCall(const QString& method);
+QDBusMessage serverCall(const QString& method, const QString& interface = kServerInterface);
 QDBusMessage objectCall(const QString& path, const QString& interface, const QString& method);
 
 // Calls without blocking; `onReply` runs with the reply or error message unless `context` is
