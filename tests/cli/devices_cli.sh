@@ -24,5 +24,10 @@ check "empty network prints nothing" "" "$out"
 grep -q "mDNS browsing is not available" "$dir/err"; check "mDNS unavailable is reported" 0 $?
 [ "$elapsed_ms" -lt 30000 ]; check "ends after --seconds (${elapsed_ms} ms)" 0 $?
 
+# A simulated Windows device has no mDNS at all, so there is nothing to report.
+"$ovra" --data-dir "$dir" --platform Windows --address 127.0.0.2 devices --seconds 0.5 2>"$dir/err" >/dev/null
+check "Windows exits 0" 0 $?
+check "Windows says nothing about mDNS" "" "$(cat "$dir/err")"
+
 "$ovra" --help | grep -q 'devices \[--seconds N\] \[--json\]'; check "help lists devices" 0 $?
 exit $fail
