@@ -18,6 +18,7 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("settings"), settingsCommand},
         {QStringLiteral("history"), historyCommand},
         {QStringLiteral("log"), logCommand},
+        {QStringLiteral("devices"), devicesCommand},
     };
     return table;
 }
@@ -91,6 +92,8 @@ QString usageText()
         "  settings set KEY VALUE     store a setting, parsed by the setting's type\n"
         "  history [--json]           received files, newest first\n"
         "  log                        the error log as stored\n"
+        "  devices [--seconds N] [--json]\n"
+        "                             find devices (mDNS and a subnet sweep) for N seconds\n"
         "\n"
         "Options (every mode):\n"
         "  --data-dir DIR             data folder (env OVRA_DATA_DIR)\n"

@@ -15,6 +15,8 @@ int historyCommand(AppContext& context, const QStringList& arguments, QTextStrea
                    QTextStream& err);
 int logCommand(AppContext& context, const QStringList& arguments, QTextStream& out,
                QTextStream& err);
+int devicesCommand(AppContext& context, const QStringList& arguments, QTextStream& out,
+                   QTextStream& err);
 
 QString usageText();
 
