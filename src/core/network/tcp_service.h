@@ -46,7 +46,8 @@ public:
     int listenerCount() const { return int(m_listeners.size()); }
 
     // Sends `text` as a "TEXT_SHARE" message. `done` runs once, from the event loop, after the
-    // text was written, flushed and the connection closed, or with the failure.
+    // text was written, flushed and the connection closed, or with the failure (never, when
+    // this service is destroyed first: sends in flight are dropped with it).
     void sendMessage(const QString& ip, const QString& text, Callback done,
                      std::chrono::milliseconds timeout = kSendTimeout);
     // The reachability probe "PING // PING": succeeds when it was written, flushed and closed.

@@ -9,6 +9,11 @@
 
 #include <QTcpSocket>
 
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 
 using namespace ovra;
@@ -205,4 +210,28 @@ TEST(MessageChannel, SendFailuresReachTheCaller)
     EXPECT_EQ(pingAndWait(sender.service, "peer.example").error, MessageError::InvalidAddress);
     EXPECT_EQ(sendAndWait(sender.service, kHost, QString(message::kMaxMessageBytes, 'x')).error,
               MessageError::TooLarge);
+}
+
+// A peer whose accept queue is full drops our connection attempt silently, as an unreachable
+// host would; the probe must give up on its own.
+TEST(MessageChannel, ProbeOfAPeerThatNeverAnswersTimesOut)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(message::kPort);
+    address.sin_addr.s_addr = inet_addr("127.0.0.5");
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 0), 0);  // never accepted: one connection fills the queue
+    QTcpSocket filler;
+    filler.connectToHost("127.0.0.5", message::kPort);
+    ASSERT_TRUE(test::waitUntil([&] { return filler.state() == QAbstractSocket::ConnectedState; }));
+
+    Instance sender("127.0.0.3");
+    std::optional<MessageResult> result;
+    sender.service.ping("127.0.0.5", [&](const MessageResult& r) { result = r; }, 300ms);
+    ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->error, MessageError::Timeout);
+    ::close(fd);
 }
