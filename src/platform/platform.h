@@ -57,6 +57,19 @@ public:
 
     virtual PackageInfo packageInfo() const = 0;
 
+    // Phone services. Desktops have none of them: the defaults do nothing.
+    virtual bool hasVibrator() const { return false; }
+    virtual bool hasCustomVibrations() const { return false; }
+    // pattern: milliseconds, alternately waiting and vibrating.
+    virtual void vibrate(const QList<int>& pattern, int intensity) { Q_UNUSED(pattern) Q_UNUSED(intensity) }
+    virtual void saveImageToGallery(const QByteArray& bytes, const QString& name) { Q_UNUSED(bytes) Q_UNUSED(name) }
+    virtual void saveVideoToGallery(const QString& path) { Q_UNUSED(path) }
+    virtual void shareFiles(const QStringList& paths) { Q_UNUSED(paths) }
+
+    // Openers: a link in the browser or mail client, a file in its default application.
+    virtual bool openUrl(const QString& url) = 0;
+    virtual bool openFile(const QString& path) = 0;
+
 signals:
     void connectivityChanged(ovra::ConnectivityKind kind);
 };

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
+#include <QProcess>
+#include <QUrl>
 #include <QStandardPaths>
 
 namespace ovra {
@@ -138,6 +140,18 @@ QList<NetworkInterfaceInfo> LinuxPlatform::interfaces() const
 PackageInfo LinuxPlatform::packageInfo() const
 {
     return PackageInfo{QStringLiteral(OVRA_VERSION_NAME), QStringLiteral(OVRA_BUILD_NUMBER)};
+}
+
+bool LinuxPlatform::openUrl(const QString& url)
+{
+    // An argument list, never a shell line: the text comes from another device.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {url});
+}
+
+bool LinuxPlatform::openFile(const QString& path)
+{
+    return QProcess::startDetached(QStringLiteral("xdg-open"),
+                                   {QUrl::fromLocalFile(path).toString()});
 }
 
 void LinuxPlatform::pollConnectivity()

@@ -23,6 +23,8 @@ public:
     std::optional<QString> wifiName() const override;
     QList<NetworkInterfaceInfo> interfaces() const override;
     PackageInfo packageInfo() const override;
+    bool openUrl(const QString& url) override;
+    bool openFile(const QString& path) override;
 
     // The release description's PRETTY_NAME, "Linux" when the file or the entry is missing.
     static QString prettyNameFromOsRelease(const QString& path);

@@ -73,6 +73,53 @@ PackageInfo SimulatedPlatform::packageInfo() const
     return m_packageInfo;
 }
 
+bool SimulatedPlatform::hasVibrator() const
+{
+    record("hasVibrator");
+    return m_hasVibrator;
+}
+
+bool SimulatedPlatform::hasCustomVibrations() const
+{
+    record("hasCustomVibrations");
+    return m_customVibrations;
+}
+
+void SimulatedPlatform::vibrate(const QList<int>& pattern, int intensity)
+{
+    QStringList steps;
+    for (int step : pattern)
+        steps << QString::number(step);
+    m_calls << QStringLiteral("vibrate(%1;%2)").arg(steps.join(QLatin1Char(','))).arg(intensity);
+}
+
+void SimulatedPlatform::saveImageToGallery(const QByteArray& bytes, const QString& name)
+{
+    m_calls << QStringLiteral("saveImageToGallery(%1;%2)").arg(name).arg(bytes.size());
+}
+
+void SimulatedPlatform::saveVideoToGallery(const QString& path)
+{
+    m_calls << QStringLiteral("saveVideoToGallery(%1)").arg(path);
+}
+
+void SimulatedPlatform::shareFiles(const QStringList& paths)
+{
+    m_calls << QStringLiteral("shareFiles(%1)").arg(paths.join(QLatin1Char(';')));
+}
+
+bool SimulatedPlatform::openUrl(const QString& url)
+{
+    m_calls << QStringLiteral("openUrl(%1)").arg(url);
+    return true;
+}
+
+bool SimulatedPlatform::openFile(const QString& path)
+{
+    m_calls << QStringLiteral("openFile(%1)").arg(path);
+    return true;
+}
+
 void SimulatedPlatform::setConnectivity(ConnectivityKind kind)
 {
     m_connectivity = kind;

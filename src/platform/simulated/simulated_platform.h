@@ -24,8 +24,17 @@ public:
     std::optional<QString> wifiName() const override;
     QList<NetworkInterfaceInfo> interfaces() const override;
     PackageInfo packageInfo() const override;
+    bool hasVibrator() const override;
+    bool hasCustomVibrations() const override;
+    void vibrate(const QList<int>& pattern, int intensity) override;
+    void saveImageToGallery(const QByteArray& bytes, const QString& name) override;
+    void saveVideoToGallery(const QString& path) override;
+    void shareFiles(const QStringList& paths) override;
+    bool openUrl(const QString& url) override;
+    bool openFile(const QString& path) override;
 
-    // Every call above appends its name here, in order.
+    // Every call above appends its name here, in order; calls with arguments append
+    // "name(arguments)".
     QStringList calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
 
@@ -40,6 +49,7 @@ public:
     void setWifiName(std::optional<QString> name) { m_wifiName = std::move(name); }
     void setInterfaces(QList<NetworkInterfaceInfo> list) { m_interfaces = std::move(list); }
     void setPackageInfo(PackageInfo info) { m_packageInfo = std::move(info); }
+    void setVibrator(bool present, bool custom) { m_hasVibrator = present; m_customVibrations = custom; }
     // Changes the connectivity and tells listeners, as a real connectivity event would.
     void setConnectivity(ConnectivityKind kind);
 
@@ -57,6 +67,8 @@ private:
     std::optional<QString> m_wifiName;
     QList<NetworkInterfaceInfo> m_interfaces;
     PackageInfo m_packageInfo{QStringLiteral(OVRA_VERSION_NAME), QStringLiteral(OVRA_BUILD_NUMBER)};
+    bool m_hasVibrator = true;
+    bool m_customVibrations = true;
     mutable QStringList m_calls;
 };
 

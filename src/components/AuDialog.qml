@@ -1,0 +1,86 @@
+import QtQuick
+import Ovra.Components.Native
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+
+// The centred dialog frame: a surface-coloured card, radius 22, whose height is a fraction of the
+// window height (plus 0.15 of it in landscape). Modal with a dimmed barrier; a tap outside or
+// Escape closes it. Content goes in as children or as a `content` Component; a content item that
+// declares `property var dialog` gets this dialog and can call dialog.done(value).
+Popup {
+    id: dialog
+
+    property real heightFraction: 0.25
+    property Component content: null
+    property var contentProperties: ({})
+    property var result: undefined
+
+    readonly property real screenWidth: parent ? parent.width : 0
+    readonly property real screenHeight: parent ? parent.height : 0
+    readonly property bool landscape: screenWidth > screenHeight
+    readonly property real sideMargin: (landscape ? 0.22 : 0.085) * screenWidth
+    readonly property Item contentObject: internal.item
+
+    function done(value) {
+        result = value
+        close()
+    }
+
+    modal: true
+    dim: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    width: Math.max(0, screenWidth - 2 * sideMargin)
+    height: heightFraction * screenHeight + (landscape ? 0.15 * screenHeight : 0)
+    x: (screenWidth - width) / 2
+    y: (screenHeight - height) / 2
+    transformOrigin: Popup.Center
+    leftPadding: (landscape ? 0.03 : 0.05) * screenWidth
+    rightPadding: leftPadding
+    topPadding: landscape ? 0.03 * screenHeight : 0.05 * screenWidth
+    bottomPadding: topPadding
+
+    enter: Transition {
+        NumberAnimation {
+            property: "scale"
+            from: 0
+            to: 1
+            duration: 800
+            easing: AuCurves.criticallyDamped
+        }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150 }
+    }
+
+    onAboutToShow: opacity = 1
+
+    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
+
+    background: Rectangle {
+        color: UiUtils.theme.colors.surface
+        radius: 22
+    }
+
+    // Content is clipped to the card's padded area, which keeps it clear of the rounded corners.
+    contentItem: Item {
+        id: body
+        clip: true
+    }
+
+    QtObject {
+        id: internal
+        property Item item: null
+    }
+
+    Component.onCompleted: {
+        if (!content)
+            return
+        internal.item = content.createObject(body, contentProperties)
+        if (!internal.item)
+            return
+        if ("dialog" in internal.item)
+            internal.item.dialog = dialog
+        internal.item.width = Qt.binding(() => body.width)
+        internal.item.height = Qt.binding(() => body.height)
+    }
+}

@@ -1,0 +1,21 @@
+import QtQuick
+
+// A Font Awesome glyph by code point: AuGlyph { glyph: "\uf1c1"; glyphStyle: "regular" }.
+// `icon` takes the {glyph, style} objects that Au.getFileIcon returns.
+Text {
+    id: root
+    property string glyph
+    property string glyphStyle: "solid" // "solid" | "regular" | "brands"
+    property var icon: null
+    property real size: 14
+
+    readonly property string effectiveStyle: icon ? icon.style : glyphStyle
+
+    text: icon ? icon.glyph : glyph
+    color: UiUtils.theme.colors.onBackground
+    font.family: effectiveStyle === "brands" ? UiUtils.brandGlyphFamily : UiUtils.glyphFamily
+    font.weight: effectiveStyle === "solid" ? Font.Black : Font.Normal
+    font.pixelSize: Math.max(1, size)
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+}

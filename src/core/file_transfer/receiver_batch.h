@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/file_transfer/transfer_header.h"
+#include "models/ovra_file.h"
+#include "platform/platform_kind.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ovra {
+
+class AppContext;
+class ReceivingProvider;
+
+// What the receiver needs from the rest of the application besides the context.
+struct ReceiverHooks {
+    // A success toast; tapping it opens the transfer history.
+    std::function<void(const QString& text)> successToast;
+    // The sender's batch ended (finished, failed or abandoned): its grant goes.
+    std::function<void(const QString& senderAddress)> batchEnded;
+};
+
+// The receiver's protocol logic, free of sockets: the batch counter, naming and placing of files,
+// progress, records and answers. The HTTP side feeds it one request at a time: begin, chunks,
+// finish (or fail).
+class ReceiverBatch : public QObject {
+    Q_OBJECT
+public:
+    // Directories are resolved once, when the server starts.
+    struct Directories {
+        QString temporary;
+        QString storage;
+    };
+
+    // Files above this many bytes are timed for the speed statistics.
+    static constexpr qint64 timedFileThreshold = 10'000'000;
+    static constexpr int speedTickMs = 50;
+    // A batch whose sender sends nothing for this long is ended, so "BUSY" cannot last for ever.
+    static constexpr int abandonedBatchMs = 60'000;
+
+    ReceiverBatch(AppContext& context, ReceivingProvider& receiving, ReceiverHooks hooks,
+                  Directories directories, QObject* parent = nullptr);
+    ~ReceiverBatch() override;
+
+    // Starts one file from the "header" value; false with a reason when the request is unusable.
+    bool beginFile(const QString& headerValue, const QString& senderAddress, QString* error);
+    bool writeChunk(const char* data, qint64 size, QString* error);
+    // Completes the current file: "OK" while more files are expected, "FINISHED" after the last.
+    std::optional<QString> finishFile(QString* error);
+    // The current request failed: logged, its partial file removed, its batch ended.
+    void failRequest(const QString& error);
+
+    bool fileInProgress() const { return m_file != nullptr; }
+    bool batchInProgress() const { return m_remaining != -1; }
+    qint64 remainingFiles() const { return m_remaining; }
+
+    // For tests: a shorter abandonment delay, a fixed elapsed time for the speed entry.
+    void setAbandonedBatchTimeout(int ms) { m_abandonTimer.setInterval(ms); }
+    void setElapsedOverride(std::function<qint64()> elapsedMs) { m_elapsedOverride = std::move(elapsedMs); }
+
+signals:
+    void fileStored(const ovra::OvraFile& file);
+    void batchFinished(int fileCount);
+    void batchAbandoned();
+
+private:
+    struct CurrentFile {
+        TransferHeader header;
+        OvraFile record;
+        QString partPath;
+        QFile out;
+        qint64 received = 0;
+        bool timed = false;
+        QElapsedTimer clock;
+        bool pictureOrVideo = false;
+    };
+
+    QString targetPath(const QString& name, bool pictureOrVideo) const;
+    void endBatch();
+    void abandon();
+    void discardCurrentFile();
+    void logError(const QString& message);
+
+    AppContext& m_context;
+    ReceivingProvider& m_receiving;
+    ReceiverHooks m_hooks;
+    Directories m_directories;
+    PlatformKind m_platform;
+
+    qint64 m_remaining = -1;
+    bool m_allInGallery = true;
+    QStringList m_receivedPaths;
+    QString m_senderAddress;
+    std::unique_ptr<CurrentFile> m_file;
+    QTimer m_abandonTimer;
+    std::function<qint64()> m_elapsedOverride;
+};
+
+} // namespace ovra

@@ -1,0 +1,221 @@
+#include "test_certificates.h"
+#include "test_support.h"
+
+#include "app/deployment_config.h"
+#include "core/encryption/my_http_overrides.h"
+#include "core/encryption/tls_identity.h"
+
+#include <QSslServer>
+#include <QSslSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ovra::encryption;
+using ovra::test::TestIdentity;
+using ovra::test::waitUntil;
+
+namespace {
+
+const QHostAddress kServerAddress(QStringLiteral("127.0.0.2"));
+const QByteArray kRequest = "POST / HTTP/1.1\r\n\r\n";
+
+QSslConfiguration serverConfiguration(const TestIdentity& identity)
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(identity.certificate);
+    configuration.setPrivateKey(identity.key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return configuration;
+}
+
+// A TLS server on 127.0.0.2 that records every application byte reaching it.
+class ServerProbe {
+public:
+    explicit ServerProbe(const QSslConfiguration& configuration)
+    {
+        m_server.setSslConfiguration(configuration);
+        QObject::connect(&m_server, &QSslServer::startedEncryptionHandshake, &m_server,
+                         [this](QSslSocket* socket) {
+                             ++connections;
+                             QObject::connect(socket, &QSslSocket::readyRead, socket,
+                                              [this, socket] { received += socket->readAll(); });
+                             QObject::connect(socket, &QAbstractSocket::disconnected, socket,
+                                              [this] { ++closed; });
+                         });
+        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server,
+                         [this] {
+                             while (m_server.hasPendingConnections()) {
+                                 m_server.nextPendingConnection();
+                                 ++handshakes;
+                             }
+                         });
+        EXPECT_TRUE(m_server.listen(kServerAddress, 0)) << m_server.errorString().toStdString();
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+
+    int connections = 0;
+    int handshakes = 0;
+    int closed = 0;
+    QByteArray received;
+
+private:
+    QSslServer m_server;
+};
+
+// A client socket set up by the factory, which sends a request as soon as it may.
+class ClientProbe {
+public:
+    explicit ClientProbe(const MyHttpOverrides& overrides)
+    {
+        overrides.configureClientSocket(socket);
+        QObject::connect(&socket, &QSslSocket::encrypted, &socket, [this] { encrypted = true; });
+        QObject::connect(&socket, &QSslSocket::sslErrors, &socket,
+                         [this](const QList<QSslError>& errors) { verificationErrors = errors; });
+        QObject::connect(&socket, &QAbstractSocket::errorOccurred, &socket,
+                         [this](QAbstractSocket::SocketError) { failed = true; });
+    }
+
+    void connectTo(quint16 port)
+    {
+        socket.connectToHostEncrypted(kServerAddress.toString(), port);
+        // Written before the handshake: it must only ever leave encrypted, to an accepted peer.
+        socket.write(kRequest);
+    }
+
+    bool settle() { return waitUntil([this] { return encrypted || failed; }); }
+
+    QSslSocket socket;
+    bool encrypted = false;
+    bool failed = false;
+    QList<QSslError> verificationErrors;
+};
+
+class PinnedClient : public ::testing::Test {
+protected:
+    PinnedClient()
+        : config(ovra::app::DeploymentConfig::load(OVRA_SOURCE_DIR "/assets/deployment.conf")),
+          identity(support.path(), OVRA_SOURCE_DIR "/assets", config.tls,
+                   [](const ovra::logger::LogEntry& entry) {
+                       ADD_FAILURE() << entry.message.toStdString();
+                   }),
+          cert(identity.initCerts())
+    {
+    }
+
+    void expectRefused(ClientProbe& client, ServerProbe& server)
+    {
+        ASSERT_TRUE(client.settle());
+        EXPECT_FALSE(client.encrypted);
+        EXPECT_TRUE(waitUntil([&] { return server.closed == server.connections; }));
+        EXPECT_EQ(server.connections, 1);
+        EXPECT_EQ(server.handshakes, 0);
+        EXPECT_TRUE(server.received.isEmpty()) << server.received.toStdString();
+    }
+
+    ovra::test::TempDataDir support;
+    ovra::app::DeploymentConfig config;
+    TlsIdentity identity;
+    std::optional<Cert> cert;
+};
+
+} // namespace
+
+TEST_F(PinnedClient, InstanceCertificateCompletesHandshake)
+{
+    ASSERT_TRUE(cert);
+    ServerProbe server(identity.getSecurityContext());
+    ClientProbe client(MyHttpOverrides::fromCert(cert));
+    client.connectTo(server.port());
+
+    ASSERT_TRUE(client.settle());
+    EXPECT_TRUE(client.encrypted) << client.socket.errorString().toStdString();
+    // It failed ordinary verification and was let through by the pin alone.
+    EXPECT_FALSE(client.verificationErrors.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return server.received == kRequest; }));
+    EXPECT_EQ(server.handshakes, 1);
+}
+
+// The impostor copies everything a name check could see: subject and address.
+TEST_F(PinnedClient, OtherSelfSignedCertificateIsRefusedBeforeAnyByte)
+{
+    ServerProbe server(serverConfiguration(ovra::test::makeSelfSigned("Ovra", {"127.0.0.2"})));
+    ClientProbe client(MyHttpOverrides::fromCert(cert));
+    client.connectTo(server.port());
+    expectRefused(client, server);
+}
+
+TEST_F(PinnedClient, NothingPinnedRefusesInstanceCertificate)
+{
+    ServerProbe server(identity.getSecurityContext());
+    ClientProbe client(MyHttpOverrides::fromCert(std::nullopt));
+    client.connectTo(server.port());
+    expectRefused(client, server);
+}
+
+TEST_F(PinnedClient, ConfiguringAgainReplacesThePin)
+{
+    ServerProbe server(identity.getSecurityContext());
+    ClientProbe client{MyHttpOverrides()};
+    MyHttpOverrides::fromCert(cert).configureClientSocket(client.socket);
+    client.connectTo(server.port());
+    ASSERT_TRUE(client.settle());
+    EXPECT_TRUE(client.encrypted);
+    EXPECT_TRUE(waitUntil([&] { return server.received == kRequest; }));
+}
+
+TEST_F(PinnedClient, OrdinarilyVerifiedServerIsAcceptedAsUsual)
+{
+    const TestIdentity authority = ovra::test::makeAuthority("Test Authority");
+    ServerProbe server(serverConfiguration(ovra::test::makeSignedBy(authority, "peer", {"127.0.0.2"})));
+    ClientProbe client(MyHttpOverrides::fromCert(cert));
+    QSslConfiguration trusting = client.socket.sslConfiguration();
+    trusting.addCaCertificate(authority.certificate);
+    client.socket.setSslConfiguration(trusting);
+    client.connectTo(server.port());
+
+    ASSERT_TRUE(client.settle());
+    EXPECT_TRUE(client.encrypted) << client.socket.errorString().toStdString();
+    EXPECT_TRUE(client.verificationErrors.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return server.received == kRequest; }));
+}
+
+TEST_F(PinnedClient, BadCertificateRuleCoversOnlyTheInstanceCertificate)
+{
+    const MyHttpOverrides overrides = MyHttpOverrides::fromCert(cert);
+    const QSslCertificate instance = overrides.instanceCertificate();
+    ASSERT_FALSE(instance.isNull());
+    const QSslCertificate other = ovra::test::makeSelfSigned("Ovra", {"127.0.0.2"}).certificate;
+    const QSslError selfSigned(QSslError::SelfSignedCertificate, instance);
+    const QSslError nameMismatch(QSslError::HostNameMismatch, instance);
+
+    struct Case {
+        const char* name;
+        QSslCertificate peer;
+        QList<QSslError> errors;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"instance, its own errors", instance, {selfSigned, nameMismatch}, true},
+        {"other certificate", other, {QSslError(QSslError::SelfSignedCertificate, other)}, false},
+        {"instance, error about another certificate", instance,
+         {selfSigned, QSslError(QSslError::CertificateUntrusted, other)}, false},
+        {"instance, error without certificate", instance, {selfSigned, QSslError(QSslError::UnspecifiedError)}, false},
+        {"no peer certificate", QSslCertificate(), {QSslError(QSslError::NoPeerCertificate)}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(overrides.acceptsUnverified(c.peer, c.errors), c.accepted) << c.name;
+    EXPECT_FALSE(MyHttpOverrides().acceptsUnverified(instance, {selfSigned}));
+}
+
+TEST(MyHttpOverridesInstall, InstalledFactoryIsProcessWide)
+{
+    EXPECT_TRUE(MyHttpOverrides::installed()->instanceCertificate().isNull());
+    const QSslCertificate pinned = ovra::test::makeSelfSigned("Ovra", {}).certificate;
+    MyHttpOverrides::install(std::make_shared<const MyHttpOverrides>(pinned));
+    EXPECT_EQ(MyHttpOverrides::installed()->instanceCertificate(), pinned);
+    MyHttpOverrides::install(nullptr);
+    EXPECT_TRUE(MyHttpOverrides::installed()->instanceCertificate().isNull());
+}
