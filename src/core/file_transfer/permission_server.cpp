@@ -1,6 +1,7 @@
 #include "core/file_transfer/permission_server.h"
 
 #include "core/file_transfer/permission_service.h"
+#include "core/device/local_address.h"
 #include "core/global_state/globals.h"
 #include "core/http/http_server.h"
 #include "core/http/http_server_connection.h"
@@ -39,6 +40,15 @@ PermissionServer::PermissionServer(PermissionService& service, logger::LogServic
 }
 
 PermissionServer::~PermissionServer() = default;
+
+PermissionServer* PermissionServer::host(PermissionService& service, const LocalAddress& localAddress,
+                                         logger::LogService* log, QObject* parent)
+{
+    auto server = std::make_unique<PermissionServer>(service, log, defaultLimits(), parent);
+    if (!server->listen(localAddress.getIp()))
+        return nullptr;
+    return server.release();
+}
 
 bool PermissionServer::listen(const QString& address, quint16 port)
 {

@@ -19,6 +19,7 @@ namespace logger {
 class LogService;
 }
 
+class LocalAddress;
 class PermissionService;
 
 // The permission server: plain HTTP on the local address, port 9094. It only moves bytes; every
@@ -37,6 +38,11 @@ public:
                      const http::HttpServerLimits& limits = defaultLimits(),
                      QObject* parent = nullptr);
     ~PermissionServer() override;
+
+    // Starts a server on the local address (getIp), port 9094: the bound server, or nullptr
+    // when binding failed (logged).
+    static PermissionServer* host(PermissionService& service, const LocalAddress& localAddress,
+                                  logger::LogService* log, QObject* parent = nullptr);
 
     // Binds address:port. A failure is written to the error log under "REQUEST_SERVICE".
     bool listen(const QString& address, quint16 port = permission::kPort);

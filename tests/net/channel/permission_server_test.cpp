@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/recording_prompter.h"
+#include "core/device/local_address.h"
 #include "core/file_transfer/granted_peers.h"
 #include "core/file_transfer/permission_client.h"
 #include "core/file_transfer/permission_server.h"
@@ -204,8 +205,10 @@ TEST_F(PermissionServerTest, ClosedPortIsAFailureNotARefusal)
 
 TEST_F(PermissionServerTest, BindFailureIsLogged)
 {
-    PermissionServer second(*service, &receiver->log());
-    EXPECT_FALSE(second.listen(kHost));  // the port is taken
+    SimulatedPlatform platform(PlatformKind::Linux);
+    LocalAddress address(platform, nullptr, kHost);
+    // The port is taken by the fixture's server.
+    EXPECT_EQ(PermissionServer::host(*service, address, &receiver->log()), nullptr);
     QFile log(receiver->log().logPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("REQUEST_SERVICE: "));
