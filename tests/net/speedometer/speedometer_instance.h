@@ -42,7 +42,7 @@ struct SpeedInstance {
                                        [log](const logger::LogEntry& entry) { log->log().writeToLog(entry); });
     }
 
-    // Starts a server; `hostDone` turns true when its host() task completes.
+    // Starts a server; hostsDone counts the host() tasks that have completed.
     void host()
     {
         QCoro::connect(speedometer->host(), speedometer.get(), [this] { ++hostsDone; });
