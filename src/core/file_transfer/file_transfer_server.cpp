@@ -175,6 +175,8 @@ void FileTransferServer::serveNext()
 
 void FileTransferServer::readBody(http::HttpServerConnection* connection)
 {
+    if (m_wiring.touch && connection->bodyBytesAvailable() > 0)
+        m_wiring.touch(connection->peerAddress().toString());
     while (m_active == connection && connection->bodyBytesAvailable() > 0) {
         const QByteArray piece = connection->readBody();
         QString error;

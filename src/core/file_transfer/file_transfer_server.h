@@ -32,6 +32,8 @@ public:
     struct Wiring {
         ReceiverHooks hooks;
         std::function<bool(const QString& address)> isGranted;
+        // A long body keeps its sender's grant alive.
+        std::function<void(const QString& address)> touch;
     };
 
     FileTransferServer(AppContext& context, ReceivingProvider& receiving, AppStateProvider& appState,

@@ -66,12 +66,14 @@ void PermissionService::handle(const std::optional<QByteArray>& header, const QB
     using namespace permission;
     if (m_deps.receiving.currentFile()) {
         respond({kStatusOk, QByteArray(kBusy.data())});
+        emit requestAnswered({}, 0, remoteAddress, QString::fromLatin1(kBusy.data()));
         return;
     }
     const auto request = parseRequest(header, body);
     if (!request) {
         qCDebug(lcOvraChannel) << "unreadable permission request from" << remoteAddress;
         respond({kStatusBadRequest, QByteArray(kFalse.data())});
+        emit requestAnswered({}, 0, remoteAddress, QString::fromLatin1(kFalse.data()));
         return;
     }
 
@@ -145,6 +147,8 @@ void PermissionService::answer(const std::shared_ptr<Pending>& request, bool acc
         m_deps.granted.grant(request->remoteAddress);
     auto respond = std::exchange(request->respond, {});
     respond({kStatusOk, QByteArray(accepted ? kTrue.data() : kFalse.data())});
+    emit requestAnswered(request->request.name, request->request.fileCount, request->remoteAddress,
+                         QString::fromLatin1(accepted ? kTrue.data() : kFalse.data()));
 }
 
 bool PermissionService::checkIfTrusted(const QString& id) const

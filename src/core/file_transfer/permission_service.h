@@ -82,6 +82,11 @@ public:
     void trustDevice(const QString& id, const QString& name);
     void allowDevice(const QString& id);
 
+signals:
+    // Every answer that went out: "true", "false" or "BUSY" (name and count empty for "BUSY").
+    void requestAnswered(const QString& name, int fileCount, const QString& remoteAddress,
+                         const QString& answer);
+
 private:
     struct Pending;
 
