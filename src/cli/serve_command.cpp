@@ -112,6 +112,11 @@ int serveCommand(AppContext& context, const QStringList& arguments, QTextStream&
                      });
     QObject::connect(&services, &LiveServices::fileStored, &services,
                      [&out](const OvraFile& file) { out << "stored " << file.path << Qt::endl; });
+    QObject::connect(&services, &LiveServices::serviceFailed, &services,
+                     [&err](const QString& service, const QString& reason) {
+                         err << "ovra: the " << service << " service did not start: " << reason
+                             << Qt::endl;
+                     });
     QObject::connect(&services, &LiveServices::batchFinished, &services, [&out](int count) {
         out << "batch finished: " << count << (count == 1 ? " file" : " files") << Qt::endl;
     });

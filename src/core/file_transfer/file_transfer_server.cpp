@@ -43,9 +43,11 @@ FileTransferServer::~FileTransferServer()
     close();
 }
 
-bool FileTransferServer::start(const QSslConfiguration& tls)
+bool FileTransferServer::start(const QSslConfiguration& tls, QString* reason)
 {
-    auto fail = [this](const QString& message) {
+    auto fail = [this, reason](const QString& message) {
+        if (reason)
+            *reason = message;
         try {
             m_context.log().writeToLog(
                 {QStringLiteral("FILE_TRANSFER_HOST"), message, QDateTime::currentDateTime()});

@@ -41,7 +41,7 @@ public:
     ~FileTransferServer() override;
 
     // Binds the local address with the TLS identity; false with the reason (already logged).
-    bool start(const QSslConfiguration& tls);
+    bool start(const QSslConfiguration& tls, QString* reason = nullptr);
     // Stops accepting; the exchange in progress may finish.
     void close();
     bool isListening() const;

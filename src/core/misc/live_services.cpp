@@ -57,13 +57,17 @@ void LiveServices::hostFileTransfer(std::function<void(QObject*)> bound)
     try {
         context = m_tls.serverContext();
     } catch (const std::exception& error) {
-        m_context.log().writeToLog({QStringLiteral("FILE_TRANSFER_HOST"),
-                                    QString::fromUtf8(error.what()), QDateTime::currentDateTime()});
+        const QString reason = QString::fromUtf8(error.what());
+        m_context.log().writeToLog(
+            {QStringLiteral("FILE_TRANSFER_HOST"), reason, QDateTime::currentDateTime()});
         delete server;
+        emit serviceFailed(QStringLiteral("file transfer"), reason);
         return;
     }
-    if (!server->start(context)) {
+    QString reason;
+    if (!server->start(context, &reason)) {
         delete server;
+        emit serviceFailed(QStringLiteral("file transfer"), reason);
         return;
     }
     m_servers << server;
@@ -102,6 +106,8 @@ void LiveServices::hostPermissionServer(std::function<void(QObject*)> bound)
                                               &m_context.log(), this)) {
         m_servers << server;
         bound(server);
+    } else {
+        emit serviceFailed(QStringLiteral("permission"), QStringLiteral("see the error log"));
     }
 }
 

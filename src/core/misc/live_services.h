@@ -54,6 +54,8 @@ public:
 signals:
     void fileStored(const ovra::OvraFile& file);
     void batchFinished(int fileCount);
+    // A service could not start; the reason is also in the error log.
+    void serviceFailed(const QString& service, const QString& reason);
 
 private:
     AppContext& m_context;
