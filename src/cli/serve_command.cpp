@@ -5,6 +5,7 @@
 #include "core/device/identity.h"
 #include "core/file_transfer/permission_service.h"
 #include "core/misc/live_services.h"
+#include "core/mdns/mdns_services.h"
 #include "core/misc/network_services.h"
 #include "core/network/tcp_service.h"
 #include "core/notifications/make_notification_service.h"
@@ -120,6 +121,15 @@ int serveCommand(AppContext& context, const QStringList& arguments, QTextStream&
     QObject::connect(&services, &LiveServices::batchFinished, &services, [&out](int count) {
         out << "batch finished: " << count << (count == 1 ? " file" : " files") << Qt::endl;
     });
+
+    QObject::connect(&services.mdns(), &MdnsServices::deviceResolved, &services,
+                     [&out, &context](const OvraDevice& device) {
+                         if (device.id != context.settings().get(settings::Id))
+                             out << "found \"" << device.name << "\" (" << device.ip << ", "
+                                 << device.platform << ", " << device.id << ") via mdns" << Qt::endl;
+                     });
+    QObject::connect(&services.mdns(), &MdnsServices::deviceLost, &services,
+                     [&out](const QString& id) { out << "lost " << id << Qt::endl; });
 
     out << "Serving as \"" << context.settings().get(settings::Name) << "\" on "
         << context.localAddress().getIp() << Qt::endl;
