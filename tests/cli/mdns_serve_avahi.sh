@@ -2,23 +2,7 @@
 # Two `ovra serve` instances find each other through the namespace's own avahi-daemon, a service
 # published by avahi-publish shows up in `ovra devices`, and a stopped instance is lost.
 set -u
-ovra="${OVRA_BINARY:?}"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-fail=0
-ok() { echo "ok   $1"; }
-bad() { echo "FAIL $1"; fail=1; }
-wait_for() { # wait_for TEXT FILE [tenths]
-  for _ in $(seq "${3:-100}"); do grep -qF -- "$1" "$2" 2>/dev/null && return 0; sleep 0.1; done
-  return 1
-}
+source "$(dirname "$0")/../support/cli_helpers.sh"
 
 start=$(date +%s%N)
 "$ovra" --data-dir a --address 127.0.0.2 serve --accept all --name Alpha --storage "$work/a-in" > a.log 2>&1 &

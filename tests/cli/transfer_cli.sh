@@ -2,21 +2,7 @@
 # Two headless instances on 127.0.0.2 and 127.0.0.3, as a user would run them: files, texts,
 # curl as a sender, a declining user, a trusted sender, and a peer with another certificate.
 set -u
-ovra="${OVRA_BINARY:?}"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-fail=0
-ok() { echo "ok   $1"; }
-bad() { echo "FAIL $1"; fail=1; }
-check() { if [ "$2" = "$3" ]; then ok "$1"; else bad "$1: expected [$2], got [$3]"; fi; }
-contains() { if grep -qF -- "$2" "$3"; then ok "$1"; else bad "$1: [$2] not in $3"; cat "$3"; fi; }
+source "$(dirname "$0")/../support/cli_helpers.sh"
 
 # serve NAME DIR ADDRESS POLICY [stdin]: starts an instance and waits until it receives.
 serve() {

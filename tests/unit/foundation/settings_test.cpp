@@ -4,6 +4,7 @@
 #include "core/device/identity.h"
 #include "core/device/storage_folder.h"
 #include "platform/simulated/simulated_platform.h"
+#include "simulated_device.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -12,23 +13,7 @@
 
 using namespace ovra;
 
-namespace {
-
-struct Device {
-    test::TempDataDir dir;
-    SimulatedPlatform* platform = nullptr;
-    std::unique_ptr<AppContext> context;
-
-    explicit Device(PlatformKind kind)
-    {
-        auto simulated = std::make_unique<SimulatedPlatform>(kind, dir.path());
-        platform = simulated.get();
-        context = AppContext::open({}, std::move(simulated));
-    }
-    settings::Settings& settings() { return context->settings(); }
-};
-
-} // namespace
+using Device = test::SimulatedDevice;
 
 TEST(Settings, DefaultsApplyWhenAbsentAndDependOnPlatform)
 {

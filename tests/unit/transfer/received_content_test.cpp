@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "core/misc/received_content.h"
 #include "platform/simulated/simulated_platform.h"
+#include "simulated_device.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -12,18 +13,8 @@ using namespace ovra;
 
 namespace {
 
-struct Device {
-    test::TempDataDir dir;
-    SimulatedPlatform* platform = nullptr;
-    std::unique_ptr<AppContext> context;
-
-    explicit Device(PlatformKind kind)
-    {
-        auto simulated = std::make_unique<SimulatedPlatform>(kind, dir.path());
-        platform = simulated.get();
-        context = AppContext::open({}, std::move(simulated));
-        platform->clearCalls();
-    }
+struct Device : test::SimulatedDevice {
+    using SimulatedDevice::SimulatedDevice;
     QStringList vibrations() const { return platform->calls().filter("vibrate("); }
 };
 
