@@ -17,7 +17,8 @@ QString TransferPrompt::sentenceFor(const TransferRequest& request)
 {
     return QStringLiteral("\"%1\" wants to send you %2 %3.")
         .arg(request.name, QString::number(request.fileCount),
-             request.fileCount < 2 ? QStringLiteral("file") : QStringLiteral("files"));
+             // "0 files", "1 file", "2 files".
+             request.fileCount == 1 ? QStringLiteral("file") : QStringLiteral("files"));
 }
 
 void TransferPrompt::setName(const QString& name)
