@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/commands.h"
+#include "core/device/identity.h"
 #include "version_helper.h"
 
 #include <functional>
@@ -18,6 +19,10 @@ const std::map<QString, Command>& commands()
         {QStringLiteral("settings"), settingsCommand},
         {QStringLiteral("history"), historyCommand},
         {QStringLiteral("log"), logCommand},
+        {QStringLiteral("devices"), devicesCommand},
+        {QStringLiteral("serve"), serveCommand},
+        {QStringLiteral("send"), sendCommand},
+        {QStringLiteral("text"), textCommand},
     };
     return table;
 }
@@ -78,6 +83,18 @@ int run(const RunOptions& options, QTextStream& out, QTextStream& err)
     return command->second(*context, arguments, out, err);
 }
 
+bool ensureIdentity(AppContext& context, QTextStream& err)
+{
+    auto& settings = context.settings();
+    if (!settings.get(settings::Id).isEmpty())
+        return true;
+    if (_setup(context.platform(), settings).isEmpty()) {
+        err << "ovra: cannot create this device's identity.\n";
+        return false;
+    }
+    return true;
+}
+
 QString usageText()
 {
     return QStringLiteral(
@@ -91,6 +108,12 @@ QString usageText()
         "  settings set KEY VALUE     store a setting, parsed by the setting's type\n"
         "  history [--json]           received files, newest first\n"
         "  log                        the error log as stored\n"
+        "  devices [--seconds N] [--json]\n"
+        "                             find devices (mDNS and a subnet sweep) for N seconds\n"
+        "  serve [--accept ask|trusted|all] [--name NAME] [--storage DIR]\n"
+        "                             run every network service headless and receive files\n"
+        "  send --to IP FILE...       send files to the instance at IP\n"
+        "  text --to IP TEXT          send a short text or link to the instance at IP\n"
         "\n"
         "Options (every mode):\n"
         "  --data-dir DIR             data folder (env OVRA_DATA_DIR)\n"

@@ -20,8 +20,8 @@ std::optional<QString> externalDirectoryOvra(const Platform& platform,
     const QChar separator = kind == PlatformKind::Windows ? QLatin1Char('\\') : QLatin1Char('/');
     const QString folder = downloads + separator + QStringLiteral("Ovra");
     QDir dir(folder);
-    // Only the last level is created: a missing downloads folder is the platform's fault.
-    if (!dir.exists() && !QDir().mkdir(folder))
+    // A fresh account may have no downloads folder yet; received files still need a home.
+    if (!dir.exists() && !QDir().mkpath(folder))
         throw StorageFolderError(
             QStringLiteral("Cannot create the folder %1.").arg(folder).toStdString());
     return folder;

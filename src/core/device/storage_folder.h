@@ -16,7 +16,7 @@ public:
 };
 
 // Where received files go: the chosen folder as stored (neither created nor tested), else the
-// platform's default ("<Downloads>/Ovra", created when missing). Throws StorageFolderError when
+// platform's default ("<Downloads>/Ovra", created with its parents when missing). Throws StorageFolderError when
 // the default folder cannot be created.
 std::optional<QString> externalDirectoryOvra(const Platform& platform,
                                              const settings::Settings& settings);

@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 using namespace ovra;
@@ -170,10 +171,16 @@ TEST(StorageFolder, ChosenFolderDefaultFolderAndIos)
               windows.platform->downloadsDirectory() + "\\Ovra");
 }
 
-TEST(StorageFolder, CreationFailureGoesToCaller)
+TEST(StorageFolder, MissingDownloadsFolderIsCreatedAndFailureGoesToCaller)
 {
     Device desktop(PlatformKind::Linux);
-    // The downloads folder itself is missing: only the last level is ever created.
     desktop.platform->setDownloadsDirectory(desktop.dir.file("missing/Downloads"));
+    EXPECT_EQ(externalDirectoryOvra(*desktop.platform, desktop.settings()),
+              desktop.dir.file("missing/Downloads/Ovra"));
+
+    // A file where the folder should be cannot become one.
+    QFile blocker(desktop.dir.file("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    desktop.platform->setDownloadsDirectory(blocker.fileName());
     EXPECT_THROW(externalDirectoryOvra(*desktop.platform, desktop.settings()), StorageFolderError);
 }

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# End-to-end transfer benchmark against curl -> nginx, in one run, one loopback-only namespace
+# and one tmpfs:
+#   1. one 1 GiB file: `ovra send` -> `ovra serve` (whole command, with its probe, permission and
+#      speed probe) against `curl -T` -> nginx (HTTPS PUT); throughput ratio and peak RSS.
+#   2. 1,000 files of 10 KB in one batch against curl uploading the same files over one connection.
+#   bench/transfer/run.sh [build/ovra] [BYTES]
+set -euo pipefail
+if [ "${OVRA_IN_NETNS:-}" != "1" ]; then
+  exec "$(dirname "$0")/../../tests/netns-run.sh" "$0" "$@"
+fi
+ovra=$(realpath "${1:-build/ovra}")
+size=${2:-1073741824}
+small_count=1000
+work=$(mktemp -d /dev/shm/ovra-transfer-bench.XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+
+head -c "$size" /dev/urandom > payload
+mkdir small
+for i in $(seq -w 1 $small_count); do head -c 10000 /dev/urandom > "small/f$i.bin"; done
+
+# Baseline: nginx with a throw-away certificate, writing into the same tmpfs.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=bench \
+  -addext subjectAltName=IP:127.0.0.5 -keyout key.pem -out cert.pem 2>/dev/null
+mkdir -p www/up body && chmod 755 "$work" && chmod 777 www www/up body
+cat > nginx.conf <<CONF
+worker_processes 1;
+daemon off;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+events {}
+http {
+  access_log off;
+  client_body_temp_path $work/body;
+  client_max_body_size 0;
+  server {
+    listen 127.0.0.5:8443 ssl;
+    ssl_certificate $work/cert.pem;
+    ssl_certificate_key $work/key.pem;
+    location / { root $work/www; dav_methods PUT; }
+  }
+}
+CONF
+nginx -c "$work/nginx.conf" -p "$work" &
+pids+=($!)
+for _ in $(seq 50); do curl -s --cacert cert.pem https://127.0.0.5:8443/ -o /dev/null && break; sleep 0.1; done
+
+seconds() { # runs a command, prints its wall time in seconds
+  local start end
+  start=$(date +%s.%N); "$@" > /dev/null; end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
+
+base_big=$(seconds curl -sf --cacert cert.pem -T payload https://127.0.0.5:8443/up/payload)
+list=$(cd small && ls | paste -sd, -)
+base_small=$(seconds curl -sf --cacert cert.pem -T "small/{$list}" https://127.0.0.5:8443/up/)
+
+# Ovra: a receiver into tmpfs, a sender from another address.
+/usr/bin/time -f %M -o serve.rss "$ovra" --data-dir r --address 127.0.0.3 serve --accept all \
+  --name Bench --storage "$work/in" > serve.log 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q "FILE TRANSFER SERVER: OK" serve.log && break; sleep 0.1; done
+
+ovra_big=$(seconds /usr/bin/time -f %M -o send.rss "$ovra" --data-dir s --address 127.0.0.2 send --to 127.0.0.3 payload)
+cmp -s payload in/payload || { echo "the received file differs" >&2; exit 1; }
+rm -f in/payload
+ovra_small=$(seconds "$ovra" --data-dir s --address 127.0.0.2 send --to 127.0.0.3 small/*)
+[ "$(ls in | wc -l)" -eq "$small_count" ] || { echo "not every small file arrived" >&2; exit 1; }
+
+# GNU time does not pass signals on: the interrupt goes to the instance it runs.
+kill -INT "$(ps -o pid= --ppid "${pids[-1]}")"; wait "${pids[-1]}" || true; unset 'pids[-1]'
+serve_rss=$(tail -1 serve.rss); send_rss=$(tail -1 send.rss)
+
+awk -v size="$size" -v bb="$base_big" -v ob="$ovra_big" -v n="$small_count" -v bs="$base_small" \
+    -v os="$ovra_small" -v srss="$serve_rss" -v crss="$send_rss" 'BEGIN {
+  printf "one file of %d bytes over HTTPS into tmpfs\n", size
+  printf "  curl -> nginx        %8.1f MB/s (%.2f s)\n", size / 1e6 / bb, bb
+  printf "  ovra send -> serve   %8.1f MB/s (%.2f s, whole command)\n", size / 1e6 / ob, ob
+  printf "  throughput ratio     %8.2f (ovra / curl->nginx)\n", bb / ob
+  printf "  peak RSS             serve %.1f MB, send %.1f MB\n", srss / 1024, crss / 1024
+  printf "%d files of 10 KB in one batch, one connection\n", n
+  printf "  curl -> nginx        %8.1f files/s\n", n / bs
+  printf "  ovra send -> serve   %8.1f files/s\n", n / os
+  printf "  files/s ratio        %8.2f (ovra / curl->nginx)\n", bs / os
+}'

@@ -1,0 +1,3 @@
+#include "core/discovery/discovery_logging.h"
+
+Q_LOGGING_CATEGORY(lcDiscovery, "ovra.discovery", QtWarningMsg)

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/discovery/discovery_limits.h"
+#include "core/discovery/greeting_readers.h"
+#include "models/ovra_device.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+namespace ovra {
+
+class AppContext;
+class MainProvider;
+
+namespace discovery {
+class PeerConnector;
+}
+
+// One remembered peer address and the network it was found on.
+struct DudidMemoryModule {
+    QString networkName;
+    QString address;
+};
+
+// Discovery memory: per network name, the addresses of peers the fallback discovery found
+// there (the "dudid" box), tried directly so known peers reappear at once.
+class Dudid : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        std::chrono::milliseconds connectTimeout = discovery::kConnectTimeout;
+        std::chrono::milliseconds silentTimeout = discovery::kSilentPeerTimeout;
+    };
+
+    Dudid(AppContext& context, MainProvider& provider, discovery::PeerConnector& connector,
+          QObject* parent = nullptr);
+    Dudid(AppContext& context, MainProvider& provider, discovery::PeerConnector& connector,
+          Options options, QObject* parent = nullptr);
+
+    // Appends the address to the network's list unless it is there already. Throws StoreError.
+    void addToMemory(const DudidMemoryModule& module);
+    // Empties the current network's list when its first address is in another subnet than the
+    // device now is. Throws PlatformError or StoreError.
+    void janitor();
+    // Tries every remembered address of the current network, one after another, and adds the
+    // peers that greet (never the own device). Returns at once. Throws PlatformError or
+    // StoreError while reading the memory; connection failures are silent.
+    void discover();
+
+    // The list stored under a network name (empty when none or unreadable as a list).
+    QStringList remembered(const QString& networkName) const;
+
+signals:
+    // A remembered peer answered and was added to the device list.
+    void deviceFound(const ovra::OvraDevice& device);
+
+private:
+    struct Round;
+    void tryNext(const std::shared_ptr<Round>& round);
+    void onGreeting(const QByteArray& chunk, const QString& ownId);
+
+    AppContext& m_context;
+    MainProvider& m_provider;
+    discovery::PeerConnector& m_connector;
+    Options m_options;
+    discovery::GreetingReaders m_readers;
+};
+
+} // namespace ovra

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "models/ovra_file.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+namespace ovra::http {
+class HttpClient;
+class HttpClientReply;
+} // namespace ovra::http
+
+namespace ovra::logger {
+class LogService;
+}
+
+namespace ovra {
+
+// Uploads one batch of files to a peer's receiver, one request per file over one connection,
+// strictly one after another. Emits the receiver's answer per file ("OK", "FINISHED"), or
+// "ERROR" once, after which the batch ends.
+class FileSender : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 port = 9091;
+
+    FileSender(logger::LogService& log, QObject* parent = nullptr);
+    ~FileSender() override;
+
+    // Starts the batch; answers and progress arrive as signals.
+    void sendFiles(const QList<OvraFile>& files, const QString& ip);
+    void cancel();
+
+    // The sum of the files' lengths on disk; absent with the reason when one cannot be read.
+    static std::optional<qint64> totalBytes(const QList<OvraFile>& files, QString* error);
+
+signals:
+    void answered(const QString& answer, int fileIndex);
+    // Bytes of the whole batch handed to the connection so far.
+    void progress(qint64 sent, qint64 total);
+    void finished();
+
+private:
+    void sendNext();
+    void onReply();
+    void fail(const QString& error);
+
+    logger::LogService& m_log;
+    std::unique_ptr<http::HttpClient> m_client;
+    QPointer<http::HttpClientReply> m_reply;
+    QList<OvraFile> m_files;
+    int m_next = 0;
+    qint64 m_total = 0;
+    qint64 m_doneBytes = 0;
+    bool m_running = false;
+};
+
+} // namespace ovra

@@ -1,0 +1,223 @@
+#include "core/file_transfer/file_transfer_server.h"
+
+#include "app/app_context.h"
+#include "core/device/storage_folder.h"
+#include "core/global_state/globals.h"
+#include "core/http/http_server.h"
+#include "core/http/http_server_connection.h"
+#include "providers/app_state_provider.h"
+#include "providers/receiving_provider.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+
+#include <cstdio>
+
+namespace ovra {
+
+namespace {
+
+http::HttpServerLimits receiverLimits()
+{
+    http::HttpServerLimits limits;
+    // Kept-alive connections are never closed for idleness; a peer that stops mid-request still
+    // hits the stall time-out.
+    limits.idleTimeout = std::chrono::milliseconds(0);
+    return limits;
+}
+
+} // namespace
+
+FileTransferServer::FileTransferServer(AppContext& context, ReceivingProvider& receiving,
+                                       AppStateProvider& appState, Wiring wiring, QObject* parent)
+    : QObject(parent),
+      m_context(context),
+      m_receiving(receiving),
+      m_appState(appState),
+      m_wiring(std::move(wiring))
+{
+}
+
+FileTransferServer::~FileTransferServer()
+{
+    close();
+}
+
+bool FileTransferServer::start(const QSslConfiguration& tls, QString* reason)
+{
+    auto fail = [this, reason](const QString& message) {
+        if (reason)
+            *reason = message;
+        try {
+            m_context.log().writeToLog(
+                {QStringLiteral("FILE_TRANSFER_HOST"), message, QDateTime::currentDateTime()});
+        } catch (const std::exception&) {
+        }
+        return false;
+    };
+
+    const QString address = m_context.localAddress().getIp();
+    ReceiverBatch::Directories directories;
+    directories.temporary = m_context.platform().temporaryDirectory();
+    try {
+        directories.storage = externalDirectoryOvra(m_context.platform(), m_context.settings()).value_or(QString());
+    } catch (const std::exception& error) {
+        return fail(QString::fromUtf8(error.what()));
+    }
+    if (directories.storage.isEmpty())
+        return fail(QStringLiteral("This device has no storage folder."));
+
+    m_server = new http::HttpServer(receiverLimits(), this);
+    if (!m_server->listen(QHostAddress(address), port, tls)) {
+        const QString reason = m_server->errorString();
+        delete m_server;
+        m_server = nullptr;
+        return fail(QStringLiteral("Cannot listen on %1:%2: %3").arg(address).arg(port).arg(reason));
+    }
+    m_batch = std::make_unique<ReceiverBatch>(m_context, m_receiving, m_wiring.hooks, directories, this);
+    connect(m_batch.get(), &ReceiverBatch::fileStored, this, &FileTransferServer::fileStored);
+    connect(m_batch.get(), &ReceiverBatch::batchFinished, this, &FileTransferServer::batchFinished);
+    connect(m_server, &http::HttpServer::newConnection, this, &FileTransferServer::adopt);
+
+    m_appState.setServerHosted(true);
+    m_kill = killStream().subscribe(this, [this](bool stop) {
+        if (stop)
+            close();
+    });
+    std::fputs("FILE TRANSFER SERVER: OK\n", stdout);
+    std::fflush(stdout);
+    return true;
+}
+
+bool FileTransferServer::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+void FileTransferServer::close()
+{
+    m_kill.cancel();
+    if (!m_server)
+        return;
+    m_server->close();
+    emit closed();
+}
+
+void FileTransferServer::adopt(http::HttpServerConnection* connection)
+{
+    connect(connection, &http::HttpServerConnection::requestStarted, this,
+            [this, connection] { onRequestStarted(connection); });
+    connect(connection, &http::HttpServerConnection::bodyReadyRead, this, [this, connection] {
+        if (connection == m_active)
+            readBody(connection);
+    });
+    connect(connection, &http::HttpServerConnection::bodyFinished, this, [this, connection] {
+        if (connection == m_active)
+            finishRequest(connection);
+    });
+    connect(connection, &http::HttpServerConnection::requestFailed, this,
+            [this, connection](http::HttpError, const QString& message) {
+                if (connection == m_active)
+                    failRequest(connection, message);
+                else
+                    m_waiting.removeAll(connection);
+            });
+    connect(connection, &http::HttpServerConnection::responseSent, this, [this, connection] {
+        if (connection == m_active)
+            release(connection);
+    });
+    connect(connection, &http::HttpServerConnection::closed, this, [this, connection] {
+        m_waiting.removeAll(connection);
+        if (connection == m_active) {
+            // The peer left in the middle of its request.
+            if (m_batch->fileInProgress())
+                failRequest(connection, QStringLiteral("The connection closed before the file was complete."));
+            else
+                release(connection);
+        }
+    });
+}
+
+void FileTransferServer::onRequestStarted(http::HttpServerConnection* connection)
+{
+    const QString peer = connection->peerAddress().toString();
+    if (!m_wiring.isGranted || !m_wiring.isGranted(peer)) {
+        // Not granted by the permission step: nothing is read, nothing changes.
+        connection->respond(403);
+        return;
+    }
+    m_waiting.append(connection);
+    serveNext();
+}
+
+void FileTransferServer::serveNext()
+{
+    while (!m_active && !m_waiting.isEmpty()) {
+        QPointer<http::HttpServerConnection> next = m_waiting.takeFirst();
+        if (!next || !next->hasRequest())
+            continue;
+        m_active = next;
+        const QString header = QString::fromUtf8(next->request().headers.value("header"));
+        const QString peer = next->peerAddress().toString();
+        QString error;
+        if (!next->request().headers.contains("header")) {
+            failRequest(next, QStringLiteral("The request carries no \"header\" header."));
+            continue;
+        }
+        if (!m_batch->beginFile(header, peer, &error)) {
+            failRequest(next, error);
+            continue;
+        }
+        next->acceptBody();
+        readBody(next);
+        if (m_active == next && next->isBodyComplete())
+            finishRequest(next);
+    }
+}
+
+void FileTransferServer::readBody(http::HttpServerConnection* connection)
+{
+    if (m_wiring.touch && connection->bodyBytesAvailable() > 0)
+        m_wiring.touch(connection->peerAddress().toString());
+    while (m_active == connection && connection->bodyBytesAvailable() > 0) {
+        const QByteArray piece = connection->readBody();
+        QString error;
+        if (!m_batch->writeChunk(piece.constData(), piece.size(), &error)) {
+            failRequest(connection, error);
+            return;
+        }
+    }
+}
+
+void FileTransferServer::finishRequest(http::HttpServerConnection* connection)
+{
+    readBody(connection);
+    if (m_active != connection || !m_batch->fileInProgress())
+        return;
+    QString error;
+    const auto answer = m_batch->finishFile(&error);
+    if (!answer) {
+        failRequest(connection, error);
+        return;
+    }
+    connection->respond(200, answer->toUtf8());
+}
+
+void FileTransferServer::failRequest(http::HttpServerConnection* connection, const QString& error)
+{
+    m_batch->failRequest(error);
+    if (m_active == connection)
+        m_active.clear();
+    if (connection && !connection->isClosed())
+        connection->abort();
+    serveNext();
+}
+
+void FileTransferServer::release(http::HttpServerConnection* connection)
+{
+    if (m_active == connection)
+        m_active.clear();
+    serveNext();
+}
+
+} // namespace ovra

@@ -1,0 +1,191 @@
+#include "core/file_transfer/permission_service.h"
+
+#include "core/file_transfer/granted_peers.h"
+#include "core/file_transfer/permission_trust.h"
+#include "core/global_state/globals.h"
+#include "core/network/channel_log.h"
+#include "core/notifications/notification_service.h"
+#include "log_service.h"
+#include "providers/main_provider.h"
+#include "providers/receiving_provider.h"
+#include "store/settings.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+
+namespace ovra {
+
+namespace {
+
+const QString kLogSource = QStringLiteral("REQUEST_SERVICE");
+
+bool isPhone(PlatformKind kind)
+{
+    return kind == PlatformKind::Android || kind == PlatformKind::iOS;
+}
+
+} // namespace
+
+struct PermissionService::Pending {
+    permission::Request request;
+    QString remoteAddress;
+    Respond respond;
+    bool answered = false;
+    bool decided = false;
+    std::function<void()> cancelTimer;
+};
+
+PermissionService::PermissionService(Dependencies dependencies, QObject* parent)
+    : QObject(parent),
+      m_deps(dependencies),
+      m_afk([] { return globals().afk; }),
+      m_startTimer([this](std::chrono::milliseconds delay, std::function<void()> fire) {
+          QPointer<QTimer> timer = new QTimer(this);
+          timer->setSingleShot(true);
+          connect(timer, &QTimer::timeout, this, [timer, fire = std::move(fire)] {
+              timer->deleteLater();
+              fire();
+          });
+          timer->start(delay);
+          return std::function<void()>([timer] {
+              if (timer) {
+                  timer->stop();
+                  timer->deleteLater();
+              }
+          });
+      })
+{
+}
+
+PermissionService::~PermissionService() = default;
+
+void PermissionService::handle(const std::optional<QByteArray>& header, const QByteArray& body,
+                               const QString& remoteAddress, Respond respond)
+{
+    using namespace permission;
+    if (m_deps.receiving.currentFile()) {
+        respond({kStatusOk, QByteArray(kBusy.data())});
+        emit requestAnswered({}, 0, remoteAddress, QString::fromLatin1(kBusy.data()));
+        return;
+    }
+    const auto request = parseRequest(header, body);
+    if (!request) {
+        qCDebug(lcOvraChannel) << "unreadable permission request from" << remoteAddress;
+        respond({kStatusBadRequest, QByteArray(kFalse.data())});
+        emit requestAnswered({}, 0, remoteAddress, QString::fromLatin1(kFalse.data()));
+        return;
+    }
+
+    auto pending = std::make_shared<Pending>();
+    pending->request = *request;
+    pending->remoteAddress = remoteAddress;
+    pending->respond = std::move(respond);
+    ++m_pending;
+
+    const bool trusted = checkIfTrusted(request->id);
+    if (m_afk() && isPhone(m_deps.platform)) {
+        // The dialog opens even for a trusted sender: nobody is there to see a silent grant.
+        QPointer<PermissionService> self(this);
+        m_deps.notifications.sendNotification(
+            notificationText(request->name, request->fileCount),
+            [self, pending](std::optional<QString> error) {
+                if (!self)
+                    return;
+                // Without the notification the request is still asked and answered.
+                if (error)
+                    self->logFailure(*error);
+                pending->cancelTimer = self->m_startTimer(kBackgroundAnswerTimeout, [self, pending] {
+                    if (self)
+                        self->answer(pending, false);
+                });
+                self->ask(pending);
+            });
+        return;
+    }
+    if (trusted) {
+        decide(pending, {true, false});
+        return;
+    }
+    ask(pending);
+}
+
+void PermissionService::ask(const std::shared_ptr<Pending>& request)
+{
+    QPointer<PermissionService> self(this);
+    const auto& r = request->request;
+    m_deps.prompter.askTransfer(TransferRequest{r.name, r.fileCount, r.id},
+                                [self, request](TransferDecision decision) {
+                                    if (self)
+                                        self->decide(request, decision);
+                                });
+}
+
+void PermissionService::decide(const std::shared_ptr<Pending>& request, TransferDecision decision)
+{
+    if (request->decided)
+        return;
+    request->decided = true;
+    --m_pending;
+    if (request->cancelTimer)
+        std::exchange(request->cancelTimer, {})();
+    if (decision.trust)
+        trustDevice(request->request.id, request->request.name);
+    answer(request, decision.accepted);
+    if (decision.accepted)
+        allowDevice(request->request.id);
+}
+
+void PermissionService::answer(const std::shared_ptr<Pending>& request, bool accepted)
+{
+    using namespace permission;
+    if (request->answered)
+        return;
+    request->answered = true;
+    // Granted before the answer leaves, so the upload that follows it always finds the grant.
+    if (accepted)
+        m_deps.granted.grant(request->remoteAddress);
+    auto respond = std::exchange(request->respond, {});
+    respond({kStatusOk, QByteArray(accepted ? kTrue.data() : kFalse.data())});
+    emit requestAnswered(request->request.name, request->request.fileCount, request->remoteAddress,
+                         QString::fromLatin1(accepted ? kTrue.data() : kFalse.data()));
+}
+
+bool PermissionService::checkIfTrusted(const QString& id) const
+{
+    try {
+        return permission::checkIfTrusted(m_deps.settings, id);
+    } catch (const std::exception& error) {
+        // An unreadable trust list asks the user rather than trusting anybody.
+        logFailure(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+void PermissionService::trustDevice(const QString& id, const QString& name)
+{
+    try {
+        permission::trustDevice(m_deps.settings, id, name);
+    } catch (const std::exception& error) {
+        logFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+void PermissionService::allowDevice(const QString& id)
+{
+    m_deps.main.addToAccepted(id);
+}
+
+void PermissionService::logFailure(const QString& message) const
+{
+    qCDebug(lcOvraChannel) << "permission service:" << message;
+    if (!m_deps.log)
+        return;
+    try {
+        m_deps.log->writeToLog({kLogSource, message, QDateTime::currentDateTime()});
+    } catch (const std::exception&) {
+        // The error log itself failed; nothing more can be done with it.
+    }
+}
+
+} // namespace ovra

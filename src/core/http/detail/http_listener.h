@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSslConfiguration>
+#include <QTcpServer>
+
+#include <optional>
+
+class QTcpSocket;
+
+namespace ovra::http::detail {
+
+// Accepts sockets and, for TLS, starts the server handshake itself, so a peer that never
+// completes it is subject to the connection's stall time-out like any other slow peer.
+class HttpListener : public QTcpServer {
+    Q_OBJECT
+public:
+    explicit HttpListener(std::optional<QSslConfiguration> tls, QObject* parent = nullptr);
+
+signals:
+    void socketAccepted(QTcpSocket* socket);
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    std::optional<QSslConfiguration> m_tls;
+};
+
+} // namespace ovra::http::detail

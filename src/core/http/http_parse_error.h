@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace ovra::http {
+
+enum class HttpParseError {
+    None,
+    Malformed,           // not HTTP/1.x: bad start line, field, length or chunk framing
+    HeaderTooLarge,
+    RequestLineTooLong,
+    BodyTooLarge,
+    Truncated,           // the connection ended inside a message
+};
+
+} // namespace ovra::http

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/http/http_client_options.h"
+
+namespace ovra::http {
+
+// Client options for HTTPS to another instance: the process-wide pinned-certificate policy.
+HttpClientOptions pinnedClientOptions();
+
+} // namespace ovra::http

@@ -1,0 +1,128 @@
+#include "core/misc/live_services.h"
+
+#include "app/app_context.h"
+#include "app/prompter.h"
+#include "app/secure_transport.h"
+#include "core/discovery/discovery_service.h"
+#include "core/file_transfer/file_transfer_server.h"
+#include "core/file_transfer/permission_server.h"
+#include "core/file_transfer/permission_service.h"
+#include "core/mdns/mdns_backend.h"
+#include "core/mdns/mdns_services.h"
+#include "core/network/tcp_service.h"
+#include "core/speedometer/speedometer.h"
+#include "providers/providers.h"
+
+#include <QCoroFuture>
+
+namespace ovra {
+
+LiveServices::LiveServices(AppContext& context, Providers& providers, Prompter& prompter,
+                           SecureTransport& tls, NotificationService& notifications, QObject* parent)
+    : QObject(parent), m_context(context), m_providers(providers), m_prompter(prompter), m_tls(tls)
+{
+    m_permission = std::make_unique<PermissionService>(PermissionService::Dependencies{
+        context.settings(), providers.main, providers.receiving, m_granted, prompter, notifications,
+        &context.log(), context.platform().kind()});
+    m_messages = std::make_unique<TcpService>(context.localAddress(), prompter);
+    m_mdns = std::make_unique<MdnsServices>(context, providers.main,
+                                            mdns::makeMdnsBackend(context.platform().kind()));
+    m_discovery = std::make_unique<DiscoveryService>(context, providers.main);
+    m_speedometer = std::make_unique<speedometer::Speedometer>(context, tls.identity());
+}
+
+LiveServices::~LiveServices()
+{
+    for (const auto& server : m_servers)
+        delete server.data();
+    m_discovery->stopHosting();
+    m_speedometer->stop();
+}
+
+void LiveServices::hostFileTransfer(std::function<void(QObject*)> bound)
+{
+    FileTransferServer::Wiring wiring;
+    wiring.hooks.successToast = [this](const QString& text) {
+        m_prompter.toast(text, ToastKind::Success, [this] { m_prompter.openHistory(); });
+    };
+    wiring.hooks.batchEnded = [this](const QString& address) { m_granted.revoke(address); };
+    wiring.isGranted = [this](const QString& address) { return m_granted.isGranted(address); };
+    wiring.touch = [this](const QString& address) { m_granted.touch(address); };
+
+    auto* server = new FileTransferServer(m_context, m_providers.receiving, m_providers.appState,
+                                          std::move(wiring), this);
+    connect(server, &FileTransferServer::fileStored, this, &LiveServices::fileStored);
+    connect(server, &FileTransferServer::batchFinished, this, &LiveServices::batchFinished);
+    QSslConfiguration context;
+    try {
+        context = m_tls.serverContext();
+    } catch (const std::exception& error) {
+        const QString reason = QString::fromUtf8(error.what());
+        m_context.log().writeToLog(
+            {QStringLiteral("FILE_TRANSFER_HOST"), reason, QDateTime::currentDateTime()});
+        delete server;
+        emit serviceFailed(QStringLiteral("file transfer"), reason);
+        return;
+    }
+    QString reason;
+    if (!server->start(context, &reason)) {
+        delete server;
+        emit serviceFailed(QStringLiteral("file transfer"), reason);
+        return;
+    }
+    m_servers << server;
+    bound(server);
+}
+
+QCoro::Task<QObject*> LiveServices::broadcast()
+{
+    co_return co_await m_mdns->broadcast();
+}
+
+QCoro::Task<void> LiveServices::discover()
+{
+    co_await m_mdns->discover();
+}
+
+void LiveServices::hostDiscoveryListener()
+{
+    m_discovery->host();
+}
+
+void LiveServices::hostSpeedometer()
+{
+    // Runs until the server stops; nothing here waits for it.
+    m_speedometer->host();
+}
+
+void LiveServices::hostMessageChannel()
+{
+    m_messages->host();
+}
+
+void LiveServices::hostPermissionServer(std::function<void(QObject*)> bound)
+{
+    if (auto* server = PermissionServer::host(*m_permission, m_context.localAddress(),
+                                              &m_context.log(), this)) {
+        m_servers << server;
+        bound(server);
+    } else {
+        emit serviceFailed(QStringLiteral("permission"), QStringLiteral("see the error log"));
+    }
+}
+
+QCoro::Task<void> LiveServices::closeServer(QObject* server)
+{
+    if (auto* receiver = qobject_cast<FileTransferServer*>(server))
+        receiver->close();
+    else if (auto* permission = qobject_cast<PermissionServer*>(server))
+        permission->close();
+    co_return;
+}
+
+QCoro::Task<void> LiveServices::stopBroadcast(QObject* handle)
+{
+    co_await MdnsServices::stopAnnouncement(handle);
+}
+
+} // namespace ovra

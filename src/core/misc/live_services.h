@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/file_transfer/granted_peers.h"
+#include "core/misc/service_set.h"
+#include "models/ovra_file.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace ovra {
+
+class AppContext;
+class DiscoveryService;
+class FileTransferServer;
+class MdnsServices;
+class NotificationService;
+class PermissionService;
+class Prompter;
+class SecureTransport;
+class TcpService;
+namespace speedometer {
+class Speedometer;
+}
+struct Providers;
+
+// The real network services of one application shell: what the lifecycle starts, in the form
+// the lifecycle asks for. Its signals let a front end (window or terminal) show what happens.
+class LiveServices : public QObject, public ServiceSet {
+    Q_OBJECT
+public:
+    LiveServices(AppContext& context, Providers& providers, Prompter& prompter,
+                 SecureTransport& tls, NotificationService& notifications, QObject* parent = nullptr);
+    ~LiveServices() override;
+
+    GrantedPeers& granted() { return m_granted; }
+    PermissionService& permission() { return *m_permission; }
+    TcpService& messages() { return *m_messages; }
+    MdnsServices& mdns() { return *m_mdns; }
+    DiscoveryService& discovery() { return *m_discovery; }
+
+    void hostFileTransfer(std::function<void(QObject*)> bound) override;
+    QCoro::Task<QObject*> broadcast() override;
+    QCoro::Task<void> discover() override;
+    void hostDiscoveryListener() override;
+    void hostSpeedometer() override;
+    void hostMessageChannel() override;
+    void hostPermissionServer(std::function<void(QObject*)> bound) override;
+    QCoro::Task<void> closeServer(QObject* server) override;
+    QCoro::Task<void> stopBroadcast(QObject* handle) override;
+
+signals:
+    void fileStored(const ovra::OvraFile& file);
+    void batchFinished(int fileCount);
+    // A service could not start; the reason is also in the error log.
+    void serviceFailed(const QString& service, const QString& reason);
+
+private:
+    AppContext& m_context;
+    Providers& m_providers;
+    Prompter& m_prompter;
+    SecureTransport& m_tls;
+    GrantedPeers m_granted;
+    std::unique_ptr<PermissionService> m_permission;
+    std::unique_ptr<TcpService> m_messages;
+    std::unique_ptr<MdnsServices> m_mdns;
+    std::unique_ptr<DiscoveryService> m_discovery;
+    std::unique_ptr<speedometer::Speedometer> m_speedometer;
+    // Every receiver and permission server a start made; closed ones stay until shutdown.
+    QList<QPointer<QObject>> m_servers;
+};
+
+} // namespace ovra

@@ -1,0 +1,3 @@
+#include "core/network/channel_log.h"
+
+Q_LOGGING_CATEGORY(lcOvraChannel, "ovra.channel", QtWarningMsg)

@@ -1,0 +1,84 @@
+#include "core/network/shared_port.h"
+
+#include <QTcpServer>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace ovra {
+
+namespace {
+
+constexpr int kListenBacklog = 50;
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QString systemError(const char* step)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+} // namespace
+
+bool listenShared(QTcpServer& server, const QHostAddress& address, quint16 port, QString* error)
+{
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (isV4) {
+        auto* in = reinterpret_cast<sockaddr_in*>(&storage);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(port);
+        in->sin_addr.s_addr = htonl(v4);
+        length = sizeof(sockaddr_in);
+    } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
+        in6->sin6_scope_id = address.scopeId().toUInt();
+        length = sizeof(sockaddr_in6);
+    } else {
+        return fail(error, QStringLiteral("Not an IP address: \"%1\"").arg(address.toString()));
+    }
+
+    const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return fail(error, systemError("socket"));
+    const int on = 1;
+    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0
+        || ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0) {
+        const QString text = systemError("setsockopt");
+        ::close(fd);
+        return fail(error, text);
+    }
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0) {
+        const QString text = systemError("bind");
+        ::close(fd);
+        return fail(error, text);
+    }
+    if (::listen(fd, kListenBacklog) != 0) {
+        const QString text = systemError("listen");
+        ::close(fd);
+        return fail(error, text);
+    }
+    if (!server.setSocketDescriptor(fd)) {
+        const QString text = server.errorString();
+        ::close(fd);
+        return fail(error, text);
+    }
+    return true;
+}
+
+} // namespace ovra

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/http/http_server_limits.h"
+
+#include <QtGlobal>
+
+#include <chrono>
+
+namespace ovra::speedometer {
+
+// What bounds the measurement server and the probe client; tests shorten them.
+struct SpeedometerLimits {
+    // Connection limits of the server. No idle time-out: a peer may keep its connection between
+    // probes. The stall time-out stays, so a peer that goes quiet mid-request is dropped.
+    http::HttpServerLimits http = [] {
+        http::HttpServerLimits limits;
+        limits.idleTimeout = std::chrono::milliseconds{0};
+        return limits;
+    }();
+    // Requests are measured one at a time, so one request may hold the server this long at most
+    // (a peer trickling a byte now and then would otherwise stall every other probe).
+    std::chrono::milliseconds maxMeasurement{120'000};
+    // Body bytes discarded for one request before it is refused; the probe is 5,000,000.
+    quint64 maxBodyBytes = 64ull * 1024 * 1024;
+
+    // Client side: waiting for the answer once the probe is sent (the server may first finish
+    // another peer's probe).
+    std::chrono::milliseconds answerTimeout{60'000};
+    // The answer is a few decimal digits.
+    qint64 maxAnswerBytes = 64;
+};
+
+} // namespace ovra::speedometer

@@ -1,0 +1,211 @@
+#include "raw_peer.h"
+#include "test_identity.h"
+#include "test_service.h"
+#include "test_support.h"
+
+#include "core/http/http_client.h"
+#include "core/http/http_server.h"
+
+#include <gtest/gtest.h>
+
+using namespace ovra::http;
+using namespace ovra::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QHostAddress kServerAddress("127.0.0.2");
+
+struct PlainServer {
+    explicit PlainServer(HttpServerLimits limits = {}) : server(limits), service(&server)
+    {
+        EXPECT_TRUE(server.listen(kServerAddress, 0)) << server.errorString().toStdString();
+    }
+    HttpServer server;
+    TestService service;
+};
+
+// A normal request through the real client, to prove the server still serves.
+bool serves(HttpServer& server)
+{
+    HttpClient client(kServerAddress.toString(), server.serverPort());
+    HttpClientReply* reply = client.send(HttpRequest{}, QByteArray("ping"));
+    return waitUntil([&] { return reply->isFinished(); }) && reply->error() == HttpError::None
+        && reply->statusCode() == 200;
+}
+
+} // namespace
+
+TEST(HttpServerConnection, MalformedRequestsGet400AndTheServerGoesOn)
+{
+    struct Case {
+        const char* name;
+        QByteArray wire;
+    };
+    const QList<Case> cases = {
+        {"garbage request line", "HELLO THERE\r\n\r\n"},
+        {"bad version", "GET / HTTP/9.9\r\n\r\n"},
+        {"oversized header", "POST / HTTP/1.1\r\nX-Big: " + QByteArray(20 * 1024, 'a') + "\r\n\r\n"},
+        {"request line too long", "GET /" + QByteArray(10 * 1024, 'a') + " HTTP/1.1\r\n\r\n"},
+        {"bad chunk framing", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nabcdXX\r\n"},
+        {"conflicting lengths", "POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd"},
+        {"binary noise", QByteArray(4096, '\x16')},
+    };
+    PlainServer s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer peer(kServerAddress, s.server.serverPort());
+        peer.send(c.wire);
+        ASSERT_TRUE(waitUntil([&] { return peer.closed; }));
+        EXPECT_TRUE(peer.received.startsWith("HTTP/1.1 400 Bad Request\r\n")) << peer.received.left(200).toStdString();
+        EXPECT_TRUE(peer.received.contains("Connection: close"));
+        EXPECT_TRUE(serves(s.server));
+    }
+    EXPECT_TRUE(waitUntil([&] { return s.server.connectionCount() == 0; }));
+}
+
+TEST(HttpServerConnection, StalledPeersAreClosedAfterTheStallTimeout)
+{
+    struct Case {
+        const char* name;
+        QByteArray wire;
+        bool handlerSawRequest;
+    };
+    const QList<Case> cases = {
+        {"half a head", "POST / HTTP/1.1\r\nContent-Le", false},
+        {"half a sized body", "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\n0123456789", true},
+        {"chunked body without its end", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n", true},
+    };
+    HttpServerLimits limits;
+    limits.stallTimeout = 300ms;
+    limits.idleTimeout = 0ms;
+    PlainServer s(limits);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.service.failures.clear();
+        RawPeer peer(kServerAddress, s.server.serverPort());
+        peer.send(c.wire);
+        ASSERT_TRUE(waitUntil([&] { return peer.closed; }, 5s));
+        EXPECT_TRUE(peer.received.isEmpty());
+        if (c.handlerSawRequest)
+            EXPECT_EQ(s.service.failures, QList<HttpError>{HttpError::Timeout});
+        else
+            EXPECT_TRUE(s.service.failures.isEmpty());
+    }
+    EXPECT_TRUE(serves(s.server));
+}
+
+TEST(HttpServerConnection, TlsPeerThatNeverHandshakesIsClosed)
+{
+    HttpServerLimits limits;
+    limits.stallTimeout = 300ms;
+    limits.idleTimeout = 0ms;  // idle connections may stay, handshakes may not stall
+    HttpServer server(limits);
+    ASSERT_TRUE(server.listen(kServerAddress, 0, sharedTestIdentity().serverConfiguration()));
+    RawPeer silent(kServerAddress, server.serverPort());
+    RawPeer garbage(kServerAddress, server.serverPort());
+    garbage.send("GET / HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return silent.closed && garbage.closed; }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return server.connectionCount() == 0; }));
+}
+
+TEST(HttpServerConnection, HeadRequestGetsTheLengthButNoBody)
+{
+    PlainServer s;
+    RawPeer peer(kServerAddress, s.server.serverPort());
+    peer.send("HEAD / HTTP/1.1\r\n\r\nGET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return peer.closed; }));
+    EXPECT_EQ(peer.received, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n"
+                             "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nOK");
+}
+
+TEST(HttpServerConnection, IdleTimeoutClosesOnlyWhenSet)
+{
+    HttpServerLimits limits;
+    limits.idleTimeout = 200ms;
+    PlainServer s(limits);
+    RawPeer idle(kServerAddress, s.server.serverPort());
+    ASSERT_TRUE(waitUntil([&] { return idle.closed; }, 5s));
+
+    HttpServerLimits never;
+    never.idleTimeout = 0ms;
+    PlainServer t(never);
+    RawPeer kept(kServerAddress, t.server.serverPort());
+    ASSERT_TRUE(waitUntil([&] { return t.service.connections == 1; }));
+    EXPECT_FALSE(waitUntil([&] { return kept.closed; }, 700ms));
+}
+
+TEST(HttpServerConnection, PipelinedRequestsAreAnsweredInOrder)
+{
+    PlainServer s;
+    s.service.answer = [](const SeenRequest& seen) { return HttpResponse{200, {}, "got " + seen.body}; };
+    RawPeer peer(kServerAddress, s.server.serverPort());
+    peer.send("POST /1 HTTP/1.1\r\nContent-Length: 1\r\n\r\nA"
+              "POST /2 HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nB\r\n0\r\n\r\n"
+              "POST /3 HTTP/1.1\r\nConnection: close\r\nContent-Length: 1\r\n\r\nC");
+    ASSERT_TRUE(waitUntil([&] { return peer.closed; }));
+    const QList<QByteArray> answers = peer.received.split('\n');
+    EXPECT_EQ(peer.received.count("HTTP/1.1 200 OK"), 3);
+    const qsizetype a = peer.received.indexOf("got A"), b = peer.received.indexOf("got B"),
+                    c = peer.received.indexOf("got C");
+    EXPECT_TRUE(a >= 0 && a < b && b < c) << peer.received.toStdString();
+    EXPECT_EQ(s.service.connections, 1);
+}
+
+TEST(HttpServerConnection, ExpectContinueIsAnsweredOnlyWhenTheHandlerTakesTheBody)
+{
+    PlainServer s;
+    RawPeer accepted(kServerAddress, s.server.serverPort());
+    accepted.send("POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return accepted.received.contains("\r\n\r\n"); }));
+    EXPECT_EQ(accepted.received, "HTTP/1.1 100 Continue\r\n\r\n");
+    accepted.send("body");
+    ASSERT_TRUE(waitUntil([&] { return accepted.received.contains("OK"); }));
+    EXPECT_TRUE(accepted.received.contains("HTTP/1.1 200 OK\r\n"));
+    ASSERT_EQ(s.service.completed.size(), 1);
+    EXPECT_EQ(s.service.completed[0].body, "body");
+
+    s.service.earlyStatus = 403;
+    RawPeer refused(kServerAddress, s.server.serverPort());
+    refused.send("POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return refused.closed; }));
+    EXPECT_TRUE(refused.received.startsWith("HTTP/1.1 403 Forbidden\r\n")) << refused.received.toStdString();
+    EXPECT_FALSE(refused.received.contains("100 Continue"));
+}
+
+TEST(HttpServerConnection, PeerLeavingMidBodyFailsTheRequest)
+{
+    PlainServer s;
+    {
+        RawPeer peer(kServerAddress, s.server.serverPort());
+        peer.send("POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\nabc");
+        ASSERT_TRUE(waitUntil([&] { return s.service.live.size() == 1 && s.service.live[0]->bodyBytesReceived() == 3; }));
+        peer.socket.abort();
+    }
+    ASSERT_TRUE(waitUntil([&] { return !s.service.failures.isEmpty(); }));
+    EXPECT_EQ(s.service.failures[0], HttpError::ConnectionClosed);
+    EXPECT_TRUE(s.service.completed.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return s.server.connectionCount() == 0; }));
+}
+
+TEST(HttpServer, CloseStopsAcceptingWhileTheExchangeInProgressFinishes)
+{
+    PlainServer s;
+    const quint16 port = s.server.serverPort();
+    RawPeer peer(kServerAddress, port);
+    peer.send("POST / HTTP/1.1\r\nContent-Length: 6\r\n\r\nabc");
+    ASSERT_TRUE(waitUntil([&] { return s.service.live.size() == 1 && s.service.live[0]->bodyBytesReceived() == 3; }));
+
+    s.server.close();
+    EXPECT_FALSE(s.server.isListening());
+    RawPeer late(kServerAddress, port);
+    EXPECT_TRUE(waitUntil([&] { return late.closed; }));
+    EXPECT_FALSE(late.connected);
+
+    peer.send("def");
+    ASSERT_TRUE(waitUntil([&] { return peer.closed; }));
+    EXPECT_TRUE(peer.received.startsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_TRUE(peer.received.contains("Connection: close"));
+    ASSERT_EQ(s.service.completed.size(), 1);
+    EXPECT_EQ(s.service.completed[0].body, "abcdef");
+}
