@@ -6,6 +6,7 @@
 #include "ui/setup/permissions_controller.h"
 #include "ui/setup/setup_controller.h"
 #include "wrapper/app_wrapper_state.h"
+#include "wrapper/shell_services.h"
 
 #include <QPointer>
 
@@ -22,8 +23,10 @@ QPointer<GuiContext>& installed()
 } // namespace
 
 GuiContext::GuiContext(AppContext& context, app::LinkSettings links,
-                       std::optional<bool> forcedDark, QObject* parent)
+                       std::optional<bool> forcedDark, NotificationService* notifications,
+                       SecureTransport* tls, QObject* parent)
     : QObject(parent), m_context(context), m_links(std::move(links)), m_forcedDark(forcedDark),
+      m_notifications(notifications), m_tls(tls),
       m_prompter(new ui::GuiPrompter(context.platform(), context.settings(), this))
 {
     updateSchemes();
@@ -92,6 +95,22 @@ void GuiContext::restart()
     updateSchemes();
     ++m_generation;
     emit generationChanged();
+}
+
+void GuiContext::adoptShell(Shell* shell)
+{
+    m_shell = shell;
+}
+
+void GuiContext::startNetworkServices()
+{
+    if (!m_shell || !m_notifications || !m_tls)
+        return;
+    if (!m_shell->services()) {
+        m_shell->setServices(std::make_unique<ShellServices>(
+            m_context, m_shell->providers(), *m_prompter, *m_tls, *m_notifications));
+    }
+    static_cast<ShellServices*>(m_shell->services())->start();
 }
 
 void GuiContext::updateSchemes()

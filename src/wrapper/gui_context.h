@@ -7,9 +7,11 @@
 #include "ui/setup/permissions_controller.h"
 #include "ui/setup/setup_controller.h"
 #include "wrapper/app_wrapper_state.h"
+#include "wrapper/shell.h"
 #include "wrapper/theme_schemes.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QUrl>
 #include <QVariant>
@@ -17,6 +19,9 @@
 #include <optional>
 
 namespace ovra {
+
+class NotificationService;
+class SecureTransport;
 
 // What the screens reach from QML as the singleton `Gui`: the platform's look, the prompter,
 // and factories for the view-models of each screen. The application installs one instance
@@ -36,8 +41,10 @@ class GuiContext : public QObject {
     Q_PROPERTY(int generation READ generation NOTIFY generationChanged)
 
 public:
-    // `forcedDark` replaces the platform's choice of light or dark (screenshots).
+    // `forcedDark` replaces the platform's choice of light or dark (screenshots). Without
+    // notifications and TLS identity (tests) the network services never start.
     GuiContext(AppContext& context, app::LinkSettings links, std::optional<bool> forcedDark,
+               NotificationService* notifications = nullptr, SecureTransport* tls = nullptr,
                QObject* parent = nullptr);
     ~GuiContext() override;
 
@@ -60,6 +67,10 @@ public:
     Q_INVOKABLE void openDownloadPage();
     // Throws the whole tree of screens away and builds it again (boxes and services stay).
     Q_INVOKABLE void restart();
+    // The shell now shown; its shared state is what the services work on.
+    Q_INVOKABLE void adoptShell(ovra::Shell* shell);
+    // Starts the network services of the shell now shown, once per shell.
+    Q_INVOKABLE void startNetworkServices();
 
     // View-models, owned by `owner` (the screen that uses them).
     Q_INVOKABLE ovra::AppWrapperState* createGate(QObject* owner);
@@ -80,6 +91,9 @@ private:
     AppContext& m_context;
     app::LinkSettings m_links;
     std::optional<bool> m_forcedDark;
+    NotificationService* m_notifications;
+    SecureTransport* m_tls;
+    QPointer<Shell> m_shell;
     std::optional<ColorSchemes> m_schemes;
     ui::GuiPrompter* m_prompter;
     int m_generation = 0;

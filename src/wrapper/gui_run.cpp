@@ -55,9 +55,10 @@ public:
     QCoro::Task<void> start()
     {
         try {
-            m_context = co_await startUp(m_options, makePlatform(m_options), defaultStartupSteps());
+            m_started = co_await startUp(m_options, makePlatform(m_options), defaultStartupSteps());
             m_guiContext = std::make_unique<GuiContext>(
-                *m_context, app::DeploymentConfig::loadFromAssets().links, m_gui.dark);
+                *m_started.context, app::DeploymentConfig::loadFromAssets().links, m_gui.dark,
+                m_started.notifications.get(), m_started.tls.get());
         } catch (const std::exception& error) {
             m_err << "ovra: " << error.what() << "\n";
             m_err.flush();
@@ -65,7 +66,7 @@ public:
             co_return;
         }
         GuiContext::install(m_guiContext.get());
-        ui::AuSystem::install(std::make_shared<PlatformSystemBars>(*m_context));
+        ui::AuSystem::install(std::make_shared<PlatformSystemBars>(*m_started.context));
         m_engine = std::make_unique<QQmlApplicationEngine>();
         ui::prepareScreens(*m_engine);
 
@@ -89,7 +90,7 @@ private:
     RunOptions m_options;
     GuiOptions m_gui;
     QTextStream m_err;
-    std::unique_ptr<AppContext> m_context;
+    Started m_started;
     std::unique_ptr<GuiContext> m_guiContext;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

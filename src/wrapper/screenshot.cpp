@@ -33,7 +33,7 @@ void showSample(GuiContext& gui, const QString& page)
     if (page == QLatin1String("request-dialog"))
         gui.prompter()->askTransfer(TransferRequest{QStringLiteral("Pixel 8"), 3,
                                                     QStringLiteral("sample-device")},
-                                    [](ui::TransferDecision) {});
+                                    [](TransferDecision) {});
     else if (page == QLatin1String("text-dialog"))
         gui.prompter()->showTextReceived(
             QStringLiteral("Pixel 8 | http://example.org/ovra/shared-notes"));

@@ -10,4 +10,6 @@ Shell::Shell(QObject* parent) : QObject(parent)
         QQmlEngine::setObjectOwnership(provider, QQmlEngine::CppOwnership);
 }
 
+Shell::~Shell() = default;
+
 } // namespace ovra

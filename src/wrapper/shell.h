@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QQmlEngine>
 
+#include <memory>
+
 namespace ovra {
 
 // One application shell's shared state: five new objects per shell, handed to every screen
@@ -20,6 +22,7 @@ class Shell : public QObject {
 
 public:
     explicit Shell(QObject* parent = nullptr);
+    ~Shell() override;
 
     Providers& providers() { return m_providers; }
     MainProvider* main() { return &m_providers.main; }
@@ -27,6 +30,11 @@ public:
     SendingProvider* sending() { return &m_providers.sending; }
     AppStateProvider* appState() { return &m_providers.appState; }
     ShareIntentProvider* shareIntent() { return &m_providers.shareIntent; }
+
+    // The network services working on this shell's shared state; null until the home screen
+    // starts them.
+    QObject* services() const { return m_services.get(); }
+    void setServices(std::unique_ptr<QObject> services) { m_services = std::move(services); }
 
 private:
     // QML sees the providers as plain objects; their properties and signals are all it needs.
@@ -37,6 +45,8 @@ private:
     QObject* shareIntentObject() { return shareIntent(); }
 
     Providers m_providers;
+    // Declared after the providers: the services go first, while what they use still exists.
+    std::unique_ptr<QObject> m_services;
 };
 
 } // namespace ovra

@@ -12,7 +12,7 @@ constexpr int kMaxToastActions = 64;
 } // namespace
 
 GuiPrompter::GuiPrompter(Platform& platform, settings::Settings& settings, QObject* parent)
-    : QObject(parent), m_platform(platform), m_settings(settings)
+    : Prompter(parent), m_platform(platform), m_settings(settings)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/prompter_shape.h"
+#include "app/prompter.h"
 #include "ui/dialogs/text_prompt.h"
 #include "ui/dialogs/transfer_prompt.h"
 
@@ -20,10 +20,10 @@ class Settings;
 
 namespace ovra::ui {
 
-// What the services ask of the person in front of the window. Each call becomes a signal that
-// the window's prompt host turns into a toast or a dialog; the dialog's answer comes back
-// through the prompt object and reaches the caller's callback exactly once.
-class GuiPrompter : public QObject {
+// The window's prompter: what the services ask of the person in front of the window. Each call
+// becomes a signal that the window's prompt host turns into a toast or a dialog; the dialog's
+// answer comes back through the prompt object and reaches the caller's callback exactly once.
+class GuiPrompter : public Prompter {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the application")
@@ -34,13 +34,15 @@ public:
     // Requests still open are answered as refused, as a closed dialog would.
     ~GuiPrompter() override;
 
-    void toast(const QString& text, ToastKind kind, std::function<void()> tapAction = {});
+    void toast(const QString& text, ToastKind kind, std::function<void()> tapAction = {}) override;
     // Opens the request dialog (the device vibrates); `answer` gets the user's decision.
-    void askTransfer(const TransferRequest& request, std::function<void(TransferDecision)> answer);
+    void askTransfer(const TransferRequest& request,
+                     std::function<void(TransferDecision)> answer) override;
     // Opens the text dialog and returns at once; a secure link opens by itself when the user
     // asked for that ("OPEN_ON_TRANSFER").
-    void showTextReceived(const QString& body);
-    void openHistory();
+    void showTextReceived(const QString& body) override;
+    // The history page is not part of the window yet: the request is only announced.
+    void openHistory() override;
 
     int pendingRequests() const { return int(m_answers.size()); }
 

@@ -1,6 +1,6 @@
 #include "ui/dialogs/text_prompt.h"
 
-#include "core/misc/received_content.h"
+#include "core/events/received_text.h"
 #include "platform/platform.h"
 
 namespace ovra::ui {
@@ -16,19 +16,12 @@ TextPrompt::TextPrompt(const QString& body, Platform& platform, QObject* parent)
 void TextPrompt::setBody(const QString& body)
 {
     m_body = body;
-    const QStringList pieces = body.split(QStringLiteral(" | "));
-    if (pieces.size() < 2) {
-        // Peers always send their name first; a bare text still shows.
-        m_sender.clear();
-        m_text = body;
-    } else {
-        m_sender = pieces.first();
-        m_text = pieces.at(1);
-    }
-    m_link = pieces.last();
-    const TextType type = parseText(m_link);
-    m_isUrl = type != TextType::text;
-    m_isSecure = type == TextType::url;
+    const ReceivedText parsed = parseReceivedText(body);
+    m_sender = parsed.sender;
+    m_text = parsed.text;
+    m_link = parsed.linkPiece;
+    m_isUrl = parsed.isUrl();
+    m_isSecure = parsed.isSecure();
     emit bodyChanged();
 }
 

@@ -4,14 +4,14 @@ import Ovra.Ui
 import Ovra.Ui.Native
 
 // A plain home page that says which device this is, until the real home screen replaces it.
-// Like the real one it invites the user to install elsewhere right after onboarding on a
-// phone, and otherwise may ask for a review.
+// Like the real one it starts the network services, invites the user to install elsewhere
+// right after onboarding on a phone, and otherwise may ask for a review.
 Rectangle {
     id: page
 
     property bool afterOnboarding: false
-    // Off where a still picture is taken: no prompt of its own then.
-    property bool prompts: true
+    // Off where a still picture is taken: no services and no prompt of its own then.
+    property bool live: true
 
     color: UiUtils.theme.colors.background
 
@@ -19,8 +19,9 @@ Rectangle {
     Component { id: rateApp; RateAppDialog {} }
 
     Component.onCompleted: {
-        if (!prompts)
+        if (!live)
             return
+        Gui.startNetworkServices()
         if (afterOnboarding) {
             sheetTimer.start()
         } else {

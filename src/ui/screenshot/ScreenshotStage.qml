@@ -25,7 +25,7 @@ Item {
     }
 
     Component { id: setupPage; SetupPage {} }
-    Component { id: homePage; HomePage { prompts: false } }
+    Component { id: homePage; HomePage { live: false } }
     Component { id: noConnectionPage; NoConnectionPage {} }
     Component { id: permissionsSheet; PermissionsSheet { autoClose: false } }
     Component { id: privacySheet; PrivacyPolicySheet {} }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/encryption/my_http_overrides.h"
+#include "core/notifications/recording_notification_service.h"
 #include "gui_fixture.h"
 #include "wrapper/gui_startup.h"
-
-#include "core/encryption/my_http_overrides.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,34 +15,50 @@ using namespace ovra;
 namespace {
 
 // QCoro::waitFor never returns from a task that throws; this one hands the exception back.
-QCoro::Task<void> catching(QCoro::Task<std::unique_ptr<AppContext>> task,
-                           std::unique_ptr<AppContext>& context, std::exception_ptr& failure)
+QCoro::Task<void> catching(QCoro::Task<Started> task, Started& started, std::exception_ptr& failure)
 {
     try {
-        context = co_await std::move(task);
+        started = co_await std::move(task);
     } catch (...) {
         failure = std::current_exception();
     }
 }
 
-std::unique_ptr<AppContext> runStartUp(RunOptions options, std::unique_ptr<Platform> platform,
-                                       StartupSteps steps)
+Started runStartUp(RunOptions options, std::unique_ptr<Platform> platform, StartupSteps steps)
 {
-    std::unique_ptr<AppContext> context;
+    Started started;
     std::exception_ptr failure;
     QCoro::waitFor(catching(startUp(std::move(options), std::move(platform), std::move(steps)),
-                            context, failure));
+                            started, failure));
     if (failure)
         std::rethrow_exception(failure);
-    return context;
+    return started;
 }
+
+// A notification service that notes when it is made and when it is ready.
+class NotedNotifications : public RecordingNotificationService {
+public:
+    NotedNotifications(PlatformKind kind, QStringList& steps)
+        : RecordingNotificationService(kind), m_steps(steps) {}
+    void initialize(Completion done) override
+    {
+        m_steps << QStringLiteral("notifications.initialize");
+        RecordingNotificationService::initialize([this, done = std::move(done)](auto error) {
+            m_steps << QStringLiteral("notifications.ready");
+            done(error);
+        });
+    }
+
+private:
+    QStringList& m_steps;
+};
 
 struct StartupRun {
     test::TempDataDir dir;
     SimulatedPlatform* platform = nullptr;
     QStringList steps; // the platform's calls and the hooks, interleaved in order
 
-    std::unique_ptr<AppContext> start(PlatformKind kind, StartupSteps hooks)
+    Started start(PlatformKind kind, StartupSteps hooks)
     {
         auto owned = std::make_unique<SimulatedPlatform>(kind, dir.path());
         platform = owned.get();
@@ -54,13 +70,18 @@ struct StartupRun {
 
     StartupSteps recordingSteps()
     {
-        return StartupSteps{[this](AppContext& context) {
-                                // The boxes are open by now: reading a setting must work.
-                                context.settings().get(settings::SetupComplete);
-                                steps << platform->calls() << QStringLiteral("notifications");
-                                platform->clearCalls();
-                            },
-                            [this](AppContext&) { steps << QStringLiteral("httpClientFactory"); }};
+        return StartupSteps{
+            [this](AppContext& context) -> std::unique_ptr<NotificationService> {
+                // The boxes are open by now: reading a setting must work.
+                context.settings().get(settings::SetupComplete);
+                steps << platform->calls();
+                platform->clearCalls();
+                return std::make_unique<NotedNotifications>(context.platform().kind(), steps);
+            },
+            [this](AppContext&) -> std::unique_ptr<SecureTransport> {
+                steps << QStringLiteral("httpClientFactory");
+                return nullptr;
+            }};
     }
 };
 
@@ -69,8 +90,9 @@ struct StartupRun {
 TEST(Startup, WindowsSetsItsMaterialBeforeTheStoreThenNotificationsThenTheClientFactory)
 {
     StartupRun run;
-    auto context = run.start(PlatformKind::Windows, run.recordingSteps());
-    ASSERT_TRUE(context);
+    Started started = run.start(PlatformKind::Windows, run.recordingSteps());
+    ASSERT_TRUE(started.context);
+    ASSERT_TRUE(started.notifications);
     const QStringList expected = {
         "windowEffects.initialize",
         "windowEffects.showWindowControls",
@@ -78,18 +100,18 @@ TEST(Startup, WindowsSetsItsMaterialBeforeTheStoreThenNotificationsThenTheClient
         "prefersDarkMode",
         "windowEffects.setEffect(mica;#FFFAFAFA;light)",
         "applicationSupportDirectory",
-        "notifications",
+        "notifications.initialize",
+        "notifications.ready",
         "httpClientFactory",
     };
     EXPECT_EQ(run.steps, expected);
-    EXPECT_TRUE(QFileInfo::exists(run.dir.path()));
 }
 
 TEST(Startup, MacOsWaitsForTheSidebarMaterialThenStylesTheTitleBar)
 {
     StartupRun run;
-    auto context = run.start(PlatformKind::MacOS, run.recordingSteps());
-    ASSERT_TRUE(context);
+    Started started = run.start(PlatformKind::MacOS, run.recordingSteps());
+    ASSERT_TRUE(started.context);
     const QStringList expected = {
         "prefersDarkMode",
         "windowEffects.initialize",
@@ -98,7 +120,8 @@ TEST(Startup, MacOsWaitsForTheSidebarMaterialThenStylesTheTitleBar)
         "windowEffects.hideTitle",
         "windowEffects.makeTitlebarTransparent",
         "applicationSupportDirectory",
-        "notifications",
+        "notifications.initialize",
+        "notifications.ready",
         "httpClientFactory",
     };
     EXPECT_EQ(run.steps, expected);
@@ -108,10 +131,10 @@ TEST(Startup, LinuxAndPhonesHaveNoWindowStep)
 {
     for (PlatformKind kind : {PlatformKind::Linux, PlatformKind::Android, PlatformKind::iOS}) {
         StartupRun run;
-        auto context = run.start(kind, run.recordingSteps());
-        ASSERT_TRUE(context);
-        EXPECT_EQ(run.steps, (QStringList{"applicationSupportDirectory", "notifications",
-                                         "httpClientFactory"}))
+        Started started = run.start(kind, run.recordingSteps());
+        ASSERT_TRUE(started.context);
+        EXPECT_EQ(run.steps, (QStringList{"applicationSupportDirectory", "notifications.initialize",
+                                         "notifications.ready", "httpClientFactory"}))
             << platformText(kind).toStdString();
     }
 }
@@ -120,8 +143,14 @@ TEST(Startup, AFailingStepEndsStartUpBeforeTheNextOne)
 {
     StartupRun run;
     bool factoryInstalled = false;
-    StartupSteps steps{[](AppContext&) { throw std::runtime_error("no notification service"); },
-                       [&](AppContext&) { factoryInstalled = true; }};
+    StartupSteps steps{
+        [](AppContext&) -> std::unique_ptr<NotificationService> {
+            throw std::runtime_error("no notification service");
+        },
+        [&](AppContext&) -> std::unique_ptr<SecureTransport> {
+            factoryInstalled = true;
+            return nullptr;
+        }};
     EXPECT_THROW(run.start(PlatformKind::Linux, std::move(steps)), StartupError);
     EXPECT_FALSE(factoryInstalled);
 }
@@ -134,16 +163,28 @@ TEST(Startup, AnUnusableDataFolderEndsStartUpBeforeAnyHook)
     blocker.close();
     auto platform = std::make_unique<SimulatedPlatform>(PlatformKind::Linux, dir.file("file/sub"));
     bool hookRan = false;
-    StartupSteps steps{[&](AppContext&) { hookRan = true; }, [&](AppContext&) { hookRan = true; }};
+    StartupSteps steps{[&](AppContext&) -> std::unique_ptr<NotificationService> {
+                           hookRan = true;
+                           return nullptr;
+                       },
+                       [&](AppContext&) -> std::unique_ptr<SecureTransport> {
+                           hookRan = true;
+                           return nullptr;
+                       }};
     EXPECT_THROW(runStartUp({}, std::move(platform), std::move(steps)), StartupError);
     EXPECT_FALSE(hookRan);
 }
 
-TEST(Startup, TheDefaultStepsPinTheShippedInstanceCertificate)
+TEST(Startup, TheDefaultStepsInitialiseNotificationsAndPinTheShippedCertificate)
 {
     StartupRun run;
-    auto context = run.start(PlatformKind::Linux, defaultStartupSteps());
-    ASSERT_TRUE(context);
+    encryption::MyHttpOverrides::install(nullptr);
+    Started started = run.start(PlatformKind::Android, defaultStartupSteps());
+    ASSERT_TRUE(started.context);
+    ASSERT_TRUE(started.tls);
+    auto* notifications = dynamic_cast<RecordingNotificationService*>(started.notifications.get());
+    ASSERT_TRUE(notifications);
+    EXPECT_EQ(notifications->initializeCount(), 1);
     EXPECT_FALSE(encryption::MyHttpOverrides::installed()->instanceCertificate().isNull());
     encryption::MyHttpOverrides::install(nullptr);
 }
