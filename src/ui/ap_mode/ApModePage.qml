@@ -5,6 +5,7 @@ import Ovra.Ui.Native
 // The page for mobile data only, until the access-point screen replaces it.
 Rectangle {
     id: page
+    objectName: "apModePage"
 
     color: UiUtils.theme.colors.background
 

@@ -8,6 +8,7 @@ import Ovra.Ui.Native
 // right after onboarding on a phone, and otherwise may ask for a review.
 Rectangle {
     id: page
+    objectName: "homePage"
 
     property bool afterOnboarding: false
     // Off where a still picture is taken: no services and no prompt of its own then.

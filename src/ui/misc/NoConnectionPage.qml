@@ -7,6 +7,7 @@ import Ovra.Ui.Native
 // home screen back when the connection returns; the user can also go on anyway.
 Rectangle {
     id: page
+    objectName: "noConnectionPage"
 
     readonly property real screenWidth: Window.width
     readonly property real screenHeight: Window.height

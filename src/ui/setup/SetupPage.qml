@@ -8,6 +8,7 @@ import Ovra.Ui.Native
 // on Android).
 Rectangle {
     id: page
+    objectName: "setupPage"
 
     readonly property real screenWidth: Window.width
     readonly property real screenHeight: Window.height
@@ -16,6 +17,8 @@ Rectangle {
     // Rises from 0 to 1 when the page becomes ready; lifts the intro square.
     property real introValue: 0
     property bool introStarted: false
+    // The sheet or notice open over the page, if any.
+    property var openSheet: null
 
     color: UiUtils.theme.colors.background
 
@@ -25,13 +28,15 @@ Rectangle {
         setup.begin()
     }
 
-    function showPermissions() {
-        return Au.showAuBottomSheet(page, permissionsSheet, BottomSheetSize.Large)
+    function showSheet(sheet) {
+        const promise = Au.showAuBottomSheet(page, sheet, BottomSheetSize.Large)
+        openSheet = promise.popup
+        promise.then(() => openSheet = null)
+        return promise
     }
 
-    function showPrivacyPolicy() {
-        return Au.showAuBottomSheet(page, privacySheet, BottomSheetSize.Large)
-    }
+    function showPermissions() { return showSheet(permissionsSheet) }
+    function showPrivacyPolicy() { return showSheet(privacySheet) }
 
     function next() {
         if (setup.working)
