@@ -1,5 +1,6 @@
 #include "app/run_options.h"
 #include "cli/cli.h"
+#include "wrapper/gui_run.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -21,10 +22,9 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication::setApplicationName(QStringLiteral("ovra"));
+    if (!ovra::cli::wantsCommandLine(parsed.options.arguments))
+        return ovra::runGui(argc, argv, parsed.options);
+
     QCoreApplication app(argc, argv);
-    if (parsed.options.arguments.isEmpty()) {
-        err << "ovra: the window is not part of this build yet; see `ovra --help`.\n";
-        return ovra::cli::UsageError;
-    }
     return ovra::cli::run(parsed.options, out, err);
 }

@@ -4,7 +4,8 @@ import QtQuick.Controls.Basic
 // A modal bottom sheet: a card of a BottomSheetSize height class (fractions of the window height)
 // or of `customHeight`, with a 22 margin all round that grows by the on-screen keyboard's height
 // at the bottom. Content goes in as children or as a `content` Component; a content item that
-// declares `property var sheet` gets this sheet and can call sheet.done(value).
+// declares `property var sheet` gets this sheet and can call sheet.done(value). With
+// `dismissible` false, neither the back action, a tap outside nor a drag closes it; only done().
 Popup {
     id: sheet
 
@@ -13,6 +14,7 @@ Popup {
     property Component content: null
     property var contentProperties: ({})
     property var result: undefined
+    property bool dismissible: true
     property real keyboardHeight: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
 
     readonly property real screenWidth: parent ? parent.width : 0
@@ -52,6 +54,7 @@ Popup {
 
     modal: true
     dim: true
+    closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
     padding: 0
     topPadding: 2 * margin
     leftPadding: 2 * margin
@@ -94,6 +97,7 @@ Popup {
         }
         DragHandler {
             target: null
+            enabled: sheet.dismissible
             xAxis.enabled: false
             onTranslationChanged: if (active) sheet.dragOffset = Math.max(0, translation.y)
             onActiveChanged: {

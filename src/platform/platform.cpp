@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <QSysInfo>
+
 namespace ovra {
 
 QString connectivityText(ConnectivityKind kind)
@@ -14,6 +16,11 @@ QString connectivityText(ConnectivityKind kind)
     case ConnectivityKind::None: return QStringLiteral("none");
     }
     return {};
+}
+
+QString Platform::operatingSystemVersion() const
+{
+    return QSysInfo::prettyProductName();
 }
 
 } // namespace ovra

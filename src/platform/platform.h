@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/platform_kind.h"
+#include "platform/window_effects.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -19,6 +21,9 @@ struct NetworkInterfaceInfo {
     QString name;
     QStringList addresses; // loopback and link-local addresses already left out
 };
+
+// Runtime permissions that phones ask the user for.
+enum class Permission { Camera, Gallery, Storage, Location };
 
 struct PackageInfo {
     QString versionName;
@@ -70,8 +75,31 @@ public:
     virtual bool openUrl(const QString& url) = 0;
     virtual bool openFile(const QString& path) = 0;
 
+    // Window and look. The defaults are a desktop without window materials or system accents.
+    // The translucent-material facility of Windows and macOS; null where there is none.
+    virtual WindowEffects* windowEffects() { return nullptr; }
+    // The operating system's version text; on Windows it ends with "(Build <number>)".
+    virtual QString operatingSystemVersion() const;
+    virtual bool prefersDarkMode() const { return false; }
+    // The seed colour (ARGB) of the system's accent palette; absent when the platform offers
+    // none. The answer may change later, announced by accentColorChanged().
+    virtual std::optional<quint32> accentColor() const { return std::nullopt; }
+
+    // Runtime permissions: desktops have nothing to ask, so everything counts as granted.
+    virtual bool permissionGranted(Permission permission) const { Q_UNUSED(permission) return true; }
+    // Asks the user; `done` gets whether the permission is granted afterwards.
+    virtual void requestPermission(Permission permission, std::function<void(bool)> done)
+    {
+        done(permissionGranted(permission));
+    }
+
+    // The store's in-app review prompt (phones).
+    virtual bool reviewAvailable() const { return false; }
+    virtual void requestReview() {}
+
 signals:
     void connectivityChanged(ovra::ConnectivityKind kind);
+    void accentColorChanged();
 };
 
 } // namespace ovra

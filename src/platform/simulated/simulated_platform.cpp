@@ -1,7 +1,68 @@
 #include "platform/simulated/simulated_platform.h"
 
+#include <QTimer>
 
 namespace ovra {
+
+namespace {
+
+QString permissionText(Permission permission)
+{
+    switch (permission) {
+    case Permission::Camera: return QStringLiteral("camera");
+    case Permission::Gallery: return QStringLiteral("gallery");
+    case Permission::Storage: return QStringLiteral("storage");
+    case Permission::Location: return QStringLiteral("location");
+    }
+    return {};
+}
+
+QString argbText(quint32 argb)
+{
+    return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+// Records every request in the platform's call list and completes from the event loop, as a
+// real window-effects facility would.
+class SimulatedWindowEffects : public WindowEffects {
+public:
+    SimulatedWindowEffects(QObject* context, QStringList& calls) : m_context(context), m_calls(calls) {}
+
+    void initialize(Done done) override
+    {
+        m_calls << QStringLiteral("windowEffects.initialize");
+        complete(std::move(done));
+    }
+    void setEffect(WindowEffectKind kind, quint32 tint, bool dark, Done done) override
+    {
+        m_calls << QStringLiteral("windowEffects.setEffect(%1;%2;%3)")
+                       .arg(windowEffectText(kind), argbText(tint),
+                            dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        complete(std::move(done));
+    }
+    void showWindowControls() override { m_calls << QStringLiteral("windowEffects.showWindowControls"); }
+    void enableFullSizeContentView() override
+    {
+        m_calls << QStringLiteral("windowEffects.enableFullSizeContentView");
+    }
+    void hideTitle() override { m_calls << QStringLiteral("windowEffects.hideTitle"); }
+    void makeTitlebarTransparent() override
+    {
+        m_calls << QStringLiteral("windowEffects.makeTitlebarTransparent");
+    }
+
+private:
+    void complete(Done done)
+    {
+        if (done)
+            QTimer::singleShot(0, m_context, std::move(done));
+    }
+
+    QObject* m_context;
+    QStringList& m_calls;
+};
+
+} // namespace
 
 SimulatedPlatform::SimulatedPlatform(PlatformKind kind, QString supportDirectory, QObject* parent)
     : Platform(parent), m_kind(kind), m_supportDirectory(std::move(supportDirectory))
@@ -124,6 +185,68 @@ void SimulatedPlatform::setConnectivity(ConnectivityKind kind)
 {
     m_connectivity = kind;
     emit connectivityChanged(kind);
+}
+
+WindowEffects* SimulatedPlatform::windowEffects()
+{
+    // Only Windows and macOS have a window material.
+    if (m_kind != PlatformKind::Windows && m_kind != PlatformKind::MacOS)
+        return nullptr;
+    if (!m_windowEffects)
+        m_windowEffects = std::make_unique<SimulatedWindowEffects>(this, m_calls);
+    return m_windowEffects.get();
+}
+
+QString SimulatedPlatform::operatingSystemVersion() const
+{
+    record("operatingSystemVersion");
+    return m_osVersion;
+}
+
+bool SimulatedPlatform::prefersDarkMode() const
+{
+    record("prefersDarkMode");
+    return m_darkMode;
+}
+
+std::optional<quint32> SimulatedPlatform::accentColor() const
+{
+    record("accentColor");
+    return m_accentColor;
+}
+
+void SimulatedPlatform::setAccentColor(std::optional<quint32> argb)
+{
+    m_accentColor = argb;
+    emit accentColorChanged();
+}
+
+bool SimulatedPlatform::permissionGranted(Permission permission) const
+{
+    m_calls << QStringLiteral("permissionGranted(%1)").arg(permissionText(permission));
+    return m_granted.value(permission, isDesktop(m_kind));
+}
+
+void SimulatedPlatform::requestPermission(Permission permission, std::function<void(bool)> done)
+{
+    m_calls << QStringLiteral("requestPermission(%1)").arg(permissionText(permission));
+    const bool granted = m_answers.value(permission, true) || m_granted.value(permission, false);
+    m_granted[permission] = granted;
+    QTimer::singleShot(0, this, [done = std::move(done), granted] {
+        if (done)
+            done(granted);
+    });
+}
+
+bool SimulatedPlatform::reviewAvailable() const
+{
+    record("reviewAvailable");
+    return m_reviewAvailable;
+}
+
+void SimulatedPlatform::requestReview()
+{
+    record("requestReview");
 }
 
 } // namespace ovra

@@ -2,7 +2,10 @@
 
 #include "platform/platform.h"
 
+#include <QMap>
 #include <QStringList>
+
+#include <memory>
 
 namespace ovra {
 
@@ -32,6 +35,14 @@ public:
     void shareFiles(const QStringList& paths) override;
     bool openUrl(const QString& url) override;
     bool openFile(const QString& path) override;
+    WindowEffects* windowEffects() override;
+    QString operatingSystemVersion() const override;
+    bool prefersDarkMode() const override;
+    std::optional<quint32> accentColor() const override;
+    bool permissionGranted(Permission permission) const override;
+    void requestPermission(Permission permission, std::function<void(bool)> done) override;
+    bool reviewAvailable() const override;
+    void requestReview() override;
 
     // Every call above appends its name here, in order; calls with arguments append
     // "name(arguments)".
@@ -52,6 +63,15 @@ public:
     void setVibrator(bool present, bool custom) { m_hasVibrator = present; m_customVibrations = custom; }
     // Changes the connectivity and tells listeners, as a real connectivity event would.
     void setConnectivity(ConnectivityKind kind);
+    void setOperatingSystemVersion(QString text) { m_osVersion = std::move(text); }
+    void setPrefersDarkMode(bool dark) { m_darkMode = dark; }
+    // Changes the accent palette's seed and tells listeners.
+    void setAccentColor(std::optional<quint32> argb);
+    // Phones start with nothing granted; desktops with everything.
+    void setPermissionGranted(Permission permission, bool granted) { m_granted[permission] = granted; }
+    // What the simulated user answers when asked for a permission (default: grants it).
+    void setPermissionAnswer(Permission permission, bool grant) { m_answers[permission] = grant; }
+    void setReviewAvailable(bool available) { m_reviewAvailable = available; }
 
 private:
     void record(const char* call) const { m_calls << QString::fromLatin1(call); }
@@ -69,6 +89,13 @@ private:
     PackageInfo m_packageInfo{QStringLiteral(OVRA_VERSION_NAME), QStringLiteral(OVRA_BUILD_NUMBER)};
     bool m_hasVibrator = true;
     bool m_customVibrations = true;
+    QString m_osVersion;
+    bool m_darkMode = false;
+    std::optional<quint32> m_accentColor;
+    QMap<Permission, bool> m_granted;
+    QMap<Permission, bool> m_answers;
+    bool m_reviewAvailable = true;
+    std::unique_ptr<WindowEffects> m_windowEffects;
     mutable QStringList m_calls;
 };
 

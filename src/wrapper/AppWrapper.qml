@@ -1,0 +1,35 @@
+import QtQuick
+import Ovra.Components
+import Ovra.Ui
+import Ovra.Ui.Native
+
+// The set-up and connectivity gate: onboarding until set-up is complete, then the home screen
+// on Wi-Fi or a wired network, the access-point page on mobile data and the no-connection page
+// otherwise, following every change of the connection.
+Item {
+    id: wrapper
+
+    property Shell shell
+    readonly property AppWrapperState gate: Gui.createGate(wrapper)
+
+    onShellChanged: if (shell) gate.watch(shell.appState)
+
+    Component { id: setupPage; SetupPage {} }
+    Component { id: homePage; HomePage { afterOnboarding: false } }
+    Component { id: apModePage; ApModePage {} }
+    Component { id: noConnectionPage; NoConnectionPage {} }
+
+    Loader {
+        id: current
+        objectName: "gatePage"
+        anchors.fill: parent
+        sourceComponent: {
+            switch (wrapper.gate.page) {
+            case AppWrapperState.SetupPage: return setupPage
+            case AppWrapperState.NetworkPage: return homePage
+            case AppWrapperState.MobileDataPage: return apModePage
+            default: return noConnectionPage
+            }
+        }
+    }
+}

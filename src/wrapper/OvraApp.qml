@@ -1,0 +1,32 @@
+import QtQuick
+import Ovra.Components
+import Ovra.Ui
+import Ovra.Ui.Native
+
+// The window and its restart host: Gui.restart() throws the shell away and builds a new one
+// (new shared state, the gate reads the set-up flag again); boxes and services stay.
+Window {
+    id: window
+
+    width: 1280
+    height: 720
+    visible: true
+    title: "Ovra"
+    color: UiUtils.theme.colors.background
+
+    Loader {
+        id: host
+        anchors.fill: parent
+        sourceComponent: shell
+
+        Connections {
+            target: Gui
+            function onGenerationChanged() {
+                host.active = false
+                host.active = true
+            }
+        }
+    }
+
+    Component { id: shell; App {} }
+}

@@ -1,0 +1,150 @@
+#include "wrapper/gui_context.h"
+
+#include "app/assets.h"
+#include "ui/dialogs/gui_prompter.h"
+#include "ui/misc/rate_app.h"
+#include "ui/setup/permissions_controller.h"
+#include "ui/setup/setup_controller.h"
+#include "wrapper/app_wrapper_state.h"
+#include "wrapper/shell_services.h"
+
+#include <QPointer>
+
+namespace ovra {
+
+namespace {
+
+QPointer<GuiContext>& installed()
+{
+    static QPointer<GuiContext> instance;
+    return instance;
+}
+
+} // namespace
+
+GuiContext::GuiContext(AppContext& context, app::LinkSettings links,
+                       std::optional<bool> forcedDark, NotificationService* notifications,
+                       SecureTransport* tls, QObject* parent)
+    : QObject(parent), m_context(context), m_links(std::move(links)), m_forcedDark(forcedDark),
+      m_notifications(notifications), m_tls(tls),
+      m_prompter(new ui::GuiPrompter(context.platform(), context.settings(), this))
+{
+    updateSchemes();
+    // The palette is an asynchronous source: the root is built again when it arrives.
+    connect(&context.platform(), &Platform::accentColorChanged, this, &GuiContext::updateSchemes);
+}
+
+GuiContext::~GuiContext() = default;
+
+void GuiContext::install(GuiContext* instance)
+{
+    installed() = instance;
+}
+
+GuiContext* GuiContext::create(QQmlEngine*, QJSEngine*)
+{
+    GuiContext* instance = installed();
+    if (instance)
+        QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
+    return instance;
+}
+
+QString GuiContext::platformName() const
+{
+    return platformText(m_context.platform().kind());
+}
+
+bool GuiContext::isDesktop() const
+{
+    return ovra::isDesktop(m_context.platform().kind());
+}
+
+bool GuiContext::dark() const
+{
+    return m_forcedDark.value_or(m_context.platform().prefersDarkMode());
+}
+
+QVariant GuiContext::lightScheme() const
+{
+    return m_schemes ? QVariant(m_schemes->light.toVariantMap()) : QVariant();
+}
+
+QVariant GuiContext::darkScheme() const
+{
+    return m_schemes ? QVariant(m_schemes->dark.toVariantMap()) : QVariant();
+}
+
+QUrl GuiContext::makerLogo() const
+{
+    return QUrl::fromLocalFile(app::assetPath(QStringLiteral("svg/Corvane.svg")));
+}
+
+QString GuiContext::deviceName() const
+{
+    return m_context.settings().get(settings::Name);
+}
+
+void GuiContext::openDownloadPage()
+{
+    if (!m_links.downloadPage.isEmpty())
+        m_context.platform().openUrl(m_links.downloadPage);
+}
+
+void GuiContext::restart()
+{
+    updateSchemes();
+    ++m_generation;
+    emit generationChanged();
+}
+
+void GuiContext::adoptShell(Shell* shell)
+{
+    m_shell = shell;
+}
+
+void GuiContext::startNetworkServices()
+{
+    if (!m_shell || !m_notifications || !m_tls)
+        return;
+    if (!m_shell->services()) {
+        m_shell->setServices(std::make_unique<ShellServices>(
+            m_context, m_shell->providers(), *m_prompter, *m_tls, *m_notifications));
+    }
+    static_cast<ShellServices*>(m_shell->services())->start();
+}
+
+void GuiContext::updateSchemes()
+{
+    m_schemes = schemesFor(m_context.platform().accentColor(),
+                           m_context.settings().get(settings::UseM3));
+    emit schemesChanged();
+}
+
+template <typename T>
+T* GuiContext::owned(T* object)
+{
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
+}
+
+AppWrapperState* GuiContext::createGate(QObject* owner)
+{
+    return owned(new AppWrapperState(m_context.platform(), m_context.settings(), owner));
+}
+
+ui::SetupController* GuiContext::createSetup(QObject* owner)
+{
+    return owned(new ui::SetupController(m_context.platform(), m_context.settings(), owner));
+}
+
+ui::PermissionsController* GuiContext::createPermissions(QObject* owner)
+{
+    return owned(new ui::PermissionsController(m_context.platform(), owner));
+}
+
+ui::RateApp* GuiContext::createRateApp(QObject* owner)
+{
+    return owned(new ui::RateApp(m_context.platform(), m_context.settings(), {}, owner));
+}
+
+} // namespace ovra

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/app_context.h"
+#include "app/deployment_config.h"
+#include "ui/dialogs/gui_prompter.h"
+#include "ui/misc/rate_app.h"
+#include "ui/setup/permissions_controller.h"
+#include "ui/setup/setup_controller.h"
+#include "wrapper/app_wrapper_state.h"
+#include "wrapper/shell.h"
+#include "wrapper/theme_schemes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QUrl>
+#include <QVariant>
+
+#include <optional>
+
+namespace ovra {
+
+class NotificationService;
+class SecureTransport;
+
+// What the screens reach from QML as the singleton `Gui`: the platform's look, the prompter,
+// and factories for the view-models of each screen. The application installs one instance
+// before loading the first QML file.
+class GuiContext : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Gui)
+    QML_SINGLETON
+    Q_PROPERTY(QString platformName READ platformName CONSTANT)
+    Q_PROPERTY(bool isDesktop READ isDesktop CONSTANT)
+    Q_PROPERTY(bool isPhone READ isPhone CONSTANT)
+    Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
+    Q_PROPERTY(QVariant lightScheme READ lightScheme NOTIFY schemesChanged)
+    Q_PROPERTY(QVariant darkScheme READ darkScheme NOTIFY schemesChanged)
+    Q_PROPERTY(ovra::ui::GuiPrompter* prompter READ prompter CONSTANT)
+    Q_PROPERTY(QUrl makerLogo READ makerLogo CONSTANT)
+    Q_PROPERTY(int generation READ generation NOTIFY generationChanged)
+
+public:
+    // `forcedDark` replaces the platform's choice of light or dark (screenshots). Without
+    // notifications and TLS identity (tests) the network services never start.
+    GuiContext(AppContext& context, app::LinkSettings links, std::optional<bool> forcedDark,
+               NotificationService* notifications = nullptr, SecureTransport* tls = nullptr,
+               QObject* parent = nullptr);
+    ~GuiContext() override;
+
+    static void install(GuiContext* instance);
+    static GuiContext* create(QQmlEngine* qml, QJSEngine* js);
+
+    AppContext& context() const { return m_context; }
+    QString platformName() const;
+    bool isDesktop() const;
+    bool isPhone() const { return !isDesktop(); }
+    bool dark() const;
+    QVariant lightScheme() const;
+    QVariant darkScheme() const;
+    ui::GuiPrompter* prompter() const { return m_prompter; }
+    QUrl makerLogo() const;
+    int generation() const { return m_generation; }
+
+    // The device's name as stored now.
+    Q_INVOKABLE QString deviceName() const;
+    Q_INVOKABLE void openDownloadPage();
+    // Throws the whole tree of screens away and builds it again (boxes and services stay).
+    Q_INVOKABLE void restart();
+    // The shell now shown; its shared state is what the services work on.
+    Q_INVOKABLE void adoptShell(ovra::Shell* shell);
+    // Starts the network services of the shell now shown, once per shell.
+    Q_INVOKABLE void startNetworkServices();
+
+    // View-models, owned by `owner` (the screen that uses them).
+    Q_INVOKABLE ovra::AppWrapperState* createGate(QObject* owner);
+    Q_INVOKABLE ovra::ui::SetupController* createSetup(QObject* owner);
+    Q_INVOKABLE ovra::ui::PermissionsController* createPermissions(QObject* owner);
+    Q_INVOKABLE ovra::ui::RateApp* createRateApp(QObject* owner);
+
+signals:
+    void darkChanged();
+    void schemesChanged();
+    void generationChanged();
+
+private:
+    void updateSchemes();
+    template <typename T>
+    T* owned(T* object);
+
+    AppContext& m_context;
+    app::LinkSettings m_links;
+    std::optional<bool> m_forcedDark;
+    NotificationService* m_notifications;
+    SecureTransport* m_tls;
+    QPointer<Shell> m_shell;
+    std::optional<ColorSchemes> m_schemes;
+    ui::GuiPrompter* m_prompter;
+    int m_generation = 0;
+};
+
+} // namespace ovra

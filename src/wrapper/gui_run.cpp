@@ -1,0 +1,138 @@
+#include "wrapper/gui_run.h"
+
+#include "au_system.h"
+#include "core/misc/received_content.h"
+#include "font_loader.h"
+#include "ui/ui_init.h"
+#include "wrapper/gui_context.h"
+#include "wrapper/gui_options.h"
+#include "wrapper/gui_startup.h"
+#include "wrapper/screenshot.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace ovra {
+
+namespace {
+
+enum ExitCode { Success = 0, Failure = 1, UsageError = 2 };
+
+// The kit's haptic pulse goes through the user's vibration setting like every other one.
+class PlatformSystemBars : public ui::SystemBars {
+public:
+    explicit PlatformSystemBars(AppContext& context) : m_context(context) {}
+    void vibrate(const QList<int>& pattern, int intensity) override
+    {
+        vibrateDevice(m_context.platform(), m_context.settings(), intensity, pattern);
+    }
+
+private:
+    AppContext& m_context;
+};
+
+// Owns what the window needs for the life of the process, in the order it is made.
+class GuiRunner : public QObject {
+public:
+    GuiRunner(RunOptions options, GuiOptions gui)
+        : m_options(std::move(options)), m_gui(std::move(gui)), m_err(stderr)
+    {
+    }
+
+    ~GuiRunner() override
+    {
+        ui::AuSystem::install(nullptr);
+        GuiContext::install(nullptr);
+    }
+
+    QCoro::Task<void> start()
+    {
+        try {
+            m_started = co_await startUp(m_options, makePlatform(m_options), defaultStartupSteps());
+            m_guiContext = std::make_unique<GuiContext>(
+                *m_started.context, app::DeploymentConfig::loadFromAssets().links, m_gui.dark,
+                m_started.notifications.get(), m_started.tls.get());
+        } catch (const std::exception& error) {
+            m_err << "ovra: " << error.what() << "\n";
+            m_err.flush();
+            QCoreApplication::exit(Failure);
+            co_return;
+        }
+        GuiContext::install(m_guiContext.get());
+        ui::AuSystem::install(std::make_shared<PlatformSystemBars>(*m_started.context));
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        ui::prepareScreens(*m_engine);
+
+        if (m_gui.screenshotFile) {
+            const bool written = co_await takeScreenshot(*m_engine, *m_guiContext, m_gui, m_err);
+            if (written)
+                std::printf("wrote %s\n", qPrintable(*m_gui.screenshotFile));
+            m_err.flush();
+            QCoreApplication::exit(written ? Success : Failure);
+            co_return;
+        }
+        m_engine->load(QUrl(QString::fromLatin1(ui::kAppQml)));
+        if (m_engine->rootObjects().isEmpty()) {
+            m_err << "ovra: the window could not be built.\n";
+            m_err.flush();
+            QCoreApplication::exit(Failure);
+        }
+    }
+
+private:
+    RunOptions m_options;
+    GuiOptions m_gui;
+    QTextStream m_err;
+    Started m_started;
+    std::unique_ptr<GuiContext> m_guiContext;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+};
+
+} // namespace
+
+int runGui(int& argc, char** argv, RunOptions options)
+{
+    QTextStream err(stderr);
+    const GuiOptionsResult parsed = parseGuiOptions(options.arguments);
+    if (!parsed.error.isEmpty()) {
+        err << "ovra: " << parsed.error << "\n";
+        return UsageError;
+    }
+    const GuiOptions& gui = parsed.options;
+    if (gui.screenshotFile && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // The toolkit is ready for platform calls before anything else happens. It sees only the
+    // program name: Qt would take our --platform for its own window-system option.
+    Q_UNUSED(argc)
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Ovra"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    // A screenshot never touches the user's data: it runs on a scratch store.
+    QTemporaryDir scratch;
+    if (gui.screenshotFile) {
+        if (!scratch.isValid()) {
+            err << "ovra: cannot make a scratch folder for the screenshot.\n";
+            return Failure;
+        }
+        options.dataDirectory = scratch.path();
+    }
+    ui::loadBundledFonts();
+
+    GuiRunner runner(std::move(options), gui);
+    // Start-up runs inside the event loop so that a failing step can end it.
+    QTimer::singleShot(0, &runner, [&runner] { runner.start(); });
+    return app.exec();
+}
+
+} // namespace ovra

@@ -1,0 +1,95 @@
+#include "wrapper/screenshot.h"
+
+#include "core/device/identity.h"
+#include "ui/dialogs/gui_prompter.h"
+#include "ui/ui_init.h"
+#include "wrapper/gui_context.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
+namespace ovra {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a page may take to reach its state (onboarding alone spends 3 s on its intro).
+constexpr auto kReadyTimeout = 20s;
+// Pictures are compared this often; two equal ones in a row mean the animations are over.
+constexpr auto kFrameInterval = 200ms;
+// Pages with an endless animation never settle; they are taken after this long.
+constexpr auto kSettleLimit = 4s;
+
+void showSample(GuiContext& gui, const QString& page)
+{
+    if (page == QLatin1String("request-dialog"))
+        gui.prompter()->askTransfer(TransferRequest{QStringLiteral("Pixel 8"), 3,
+                                                    QStringLiteral("sample-device")},
+                                    [](TransferDecision) {});
+    else if (page == QLatin1String("text-dialog"))
+        gui.prompter()->showTextReceived(
+            QStringLiteral("Pixel 8 | http://example.org/ovra/shared-notes"));
+}
+
+} // namespace
+
+QCoro::Task<bool> takeScreenshot(QQmlEngine& engine, GuiContext& gui, GuiOptions options,
+                                 QTextStream& err)
+{
+    auto& settings = gui.context().settings();
+    // Pages that name the device need an identity; screenshots run on a scratch store.
+    if (settings.get(settings::Id).isEmpty())
+        _setup(gui.context().platform(), settings);
+
+    QQuickView view(&engine, nullptr);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setInitialProperties({{QStringLiteral("page"), options.page}});
+    view.resize(options.size);
+    view.setSource(QUrl(QString::fromLatin1(ui::kStageQml)));
+    if (view.status() != QQuickView::Ready) {
+        for (const QQmlError& error : view.errors())
+            err << error.toString() << "\n";
+        co_return false;
+    }
+    view.show();
+    QQuickItem* stage = view.rootObject();
+    showSample(gui, options.page);
+    if (options.page == QLatin1String("request-dialog") || options.page == QLatin1String("text-dialog"))
+        stage->setProperty("ready", true);
+
+    QElapsedTimer clock;
+    clock.start();
+    while (!stage->property("ready").toBool()) {
+        if (clock.elapsed() > std::chrono::milliseconds(kReadyTimeout).count()) {
+            err << "ovra: the page \"" << options.page << "\" did not get ready.\n";
+            co_return false;
+        }
+        co_await QCoro::sleepFor(50ms);
+    }
+
+    clock.restart();
+    QImage previous = view.grabWindow();
+    QImage current;
+    for (;;) {
+        co_await QCoro::sleepFor(kFrameInterval);
+        current = view.grabWindow();
+        if (current == previous || clock.elapsed() > std::chrono::milliseconds(kSettleLimit).count())
+            break;
+        previous = current;
+    }
+    if (!current.save(*options.screenshotFile, "PNG")) {
+        err << "ovra: cannot write " << *options.screenshotFile << "\n";
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace ovra

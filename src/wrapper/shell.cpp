@@ -1,0 +1,15 @@
+#include "wrapper/shell.h"
+
+namespace ovra {
+
+Shell::Shell(QObject* parent) : QObject(parent)
+{
+    // Owned here, not by the QML engine's collector.
+    for (QObject* provider : std::initializer_list<QObject*>{
+             main(), receiving(), sending(), appState(), shareIntent()})
+        QQmlEngine::setObjectOwnership(provider, QQmlEngine::CppOwnership);
+}
+
+Shell::~Shell() = default;
+
+} // namespace ovra

@@ -1,0 +1,101 @@
+// Qt Quick Test runner for the screens: one ctest entry per tst_screen_*.qml (-input FILE).
+// Each file runs in its own process on a simulated platform (OVRA_TEST_PLATFORM, default Linux)
+// with a fresh data folder.
+#include "app/app_context.h"
+#include "app/deployment_config.h"
+#include "font_loader.h"
+#include "platform/simulated/simulated_platform.h"
+#include "ui/ui_init.h"
+#include "wrapper/gui_context.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQuickTest/quicktest.h>
+
+#include <memory>
+
+namespace {
+
+// What a test may do to the simulated device behind the screens.
+class TestHost : public QObject {
+    Q_OBJECT
+public:
+    TestHost(ovra::SimulatedPlatform& platform, ovra::AppContext& context, QObject* parent)
+        : QObject(parent), m_platform(platform), m_context(context) {}
+
+    Q_INVOKABLE void setConnectivity(const QString& kind)
+    {
+        using ovra::ConnectivityKind;
+        const ConnectivityKind value = kind == QLatin1String("wifi")     ? ConnectivityKind::Wifi
+                                       : kind == QLatin1String("mobile") ? ConnectivityKind::Mobile
+                                       : kind == QLatin1String("ethernet") ? ConnectivityKind::Ethernet
+                                                                           : ConnectivityKind::None;
+        m_platform.setConnectivity(value);
+    }
+    Q_INVOKABLE void setSetupComplete(bool complete)
+    {
+        m_context.settings().set(ovra::settings::SetupComplete, complete);
+    }
+    Q_INVOKABLE bool setupComplete() const { return m_context.settings().get(ovra::settings::SetupComplete); }
+    Q_INVOKABLE QString name() const { return m_context.settings().get(ovra::settings::Name); }
+    Q_INVOKABLE bool showReview() const { return m_context.settings().get(ovra::settings::ShowReview); }
+    Q_INVOKABLE void setShowReview(bool show) { m_context.settings().set(ovra::settings::ShowReview, show); }
+    Q_INVOKABLE QStringList calls() const { return m_platform.calls(); }
+    Q_INVOKABLE void clearCalls() { m_platform.clearCalls(); }
+    Q_INVOKABLE void refusePermission(const QString& which)
+    {
+        if (which == QLatin1String("camera"))
+            m_platform.setPermissionAnswer(ovra::Permission::Camera, false);
+    }
+    Q_INVOKABLE void allowAllPermissions()
+    {
+        for (auto p : {ovra::Permission::Camera, ovra::Permission::Storage, ovra::Permission::Location})
+            m_platform.setPermissionAnswer(p, true);
+    }
+
+private:
+    ovra::SimulatedPlatform& m_platform;
+    ovra::AppContext& m_context;
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void applicationAvailable()
+    {
+        ovra::ui::loadBundledFonts();
+        const auto kind = ovra::platformFromText(qEnvironmentVariable("OVRA_TEST_PLATFORM", "Linux"))
+                              .value_or(ovra::PlatformKind::Linux);
+        auto platform = std::make_unique<ovra::SimulatedPlatform>(kind, m_dir.path());
+        m_platform = platform.get();
+        ovra::RunOptions options;
+        options.dataDirectory = m_dir.path();
+        m_context = ovra::AppContext::open(options, std::move(platform));
+        ovra::app::LinkSettings links;
+        links.downloadPage = QStringLiteral("https://example.org/download");
+        m_gui = std::make_unique<ovra::GuiContext>(*m_context, links, false);
+        ovra::GuiContext::install(m_gui.get());
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        ovra::ui::prepareScreens(*engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("testHost"),
+                                                  new TestHost(*m_platform, *m_context, engine));
+    }
+
+    void cleanupTestCase() { ovra::GuiContext::install(nullptr); }
+
+private:
+    QTemporaryDir m_dir;
+    ovra::SimulatedPlatform* m_platform = nullptr;
+    std::unique_ptr<ovra::AppContext> m_context;
+    std::unique_ptr<ovra::GuiContext> m_gui;
+};
+
+} // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(ovra_screens, Setup)
+
+#include "screen_test_main.moc"

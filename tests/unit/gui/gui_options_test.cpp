@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "wrapper/gui_options.h"
+
+using namespace ovra;
+
+TEST(GuiOptions, ScreenshotOptions)
+{
+    auto parsed = parseGuiOptions({"--screenshot", "a.png", "--size", "1280x720", "--page",
+                                   "get-on-other", "--theme", "dark"});
+    ASSERT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.options.screenshotFile, QStringLiteral("a.png"));
+    EXPECT_EQ(parsed.options.size, QSize(1280, 720));
+    EXPECT_EQ(parsed.options.page, "get-on-other");
+    EXPECT_EQ(parsed.options.dark, true);
+
+    parsed = parseGuiOptions({"--page", "setup", "--screenshot", "b.png"});
+    ASSERT_TRUE(parsed.error.isEmpty());
+    EXPECT_EQ(parsed.options.size, QSize(400, 800));
+    EXPECT_FALSE(parsed.options.dark);
+
+    parsed = parseGuiOptions({});
+    EXPECT_TRUE(parsed.error.isEmpty());
+    EXPECT_FALSE(parsed.options.screenshotFile);
+    EXPECT_TRUE(parseGuiOptions({"--theme", "light"}).error.isEmpty());
+}
+
+TEST(GuiOptions, EveryListedPageIsAccepted)
+{
+    for (const QString& page : screenshotPages())
+        EXPECT_TRUE(parseGuiOptions({"--screenshot", "x.png", "--page", page}).error.isEmpty())
+            << page.toStdString();
+    EXPECT_EQ(screenshotPages().size(), 9);
+}
+
+TEST(GuiOptions, Mistakes)
+{
+    const QStringList bad[] = {
+        {"--screenshot", "x.png"},
+        {"--screenshot"},
+        {"--page", "setup"},
+        {"--size", "400x800"},
+        {"--screenshot", "x.png", "--page", "home"},
+        {"--screenshot", "x.png", "--page", "setup", "--size", "400"},
+        {"--screenshot", "x.png", "--page", "setup", "--size", "0x800"},
+        {"--screenshot", "x.png", "--page", "setup", "--size", "99999x800"},
+        {"--theme", "blue"},
+        {"serve"},
+    };
+    for (const auto& arguments : bad)
+        EXPECT_FALSE(parseGuiOptions(arguments).error.isEmpty()) << arguments.join(' ').toStdString();
+}
