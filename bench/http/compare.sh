@@ -19,33 +19,8 @@ cleanup() {
 trap cleanup EXIT
 
 head -c "$size" /dev/zero > "$work/payload"
-openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=bench \
-  -addext subjectAltName=IP:127.0.0.2 -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
-mkdir -p "$work/www" "$work/body"
-# nginx workers drop to an unprivileged user.
-chmod 755 "$work"
-chmod 777 "$work/www" "$work/body"
-cat > "$work/nginx.conf" <<CONF
-worker_processes 1;
-daemon off;
-pid $work/nginx.pid;
-error_log $work/error.log;
-events {}
-http {
-  access_log off;
-  client_body_temp_path $work/body;
-  client_max_body_size 0;
-  server {
-    listen 127.0.0.2:8443 ssl;
-    ssl_certificate $work/cert.pem;
-    ssl_certificate_key $work/key.pem;
-    location / { root $work/www; dav_methods PUT; }
-  }
-}
-CONF
-nginx -c "$work/nginx.conf" -p "$work" &
-nginx_pid=$!
-for _ in $(seq 50); do curl -s --cacert "$work/cert.pem" https://127.0.0.2:8443/ -o /dev/null && break; sleep 0.1; done
+source "$(dirname "$0")/../lib/nginx_baseline.sh"
+start_nginx_baseline "$work" 127.0.0.2
 
 rate() { awk -v s="$size" -v t="$1" 'BEGIN { printf "%.0f MB/s", s / 1e6 / t }'; }
 upload() {  # URL [curl options...]; prints the seconds, fails on anything but 2xx

@@ -9,6 +9,7 @@ set -euo pipefail
 if [ "${OVRA_IN_NETNS:-}" != "1" ]; then
   exec "$(dirname "$0")/../../tests/netns-run.sh" "$0" "$@"
 fi
+here=$(cd "$(dirname "$0")" && pwd)
 ovra=$(realpath "${1:-build/ovra}")
 size=${2:-1073741824}
 small_count=1000
@@ -27,30 +28,10 @@ mkdir small
 for i in $(seq -w 1 $small_count); do head -c 10000 /dev/urandom > "small/f$i.bin"; done
 
 # Baseline: nginx with a throw-away certificate, writing into the same tmpfs.
-openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=bench \
-  -addext subjectAltName=IP:127.0.0.5 -keyout key.pem -out cert.pem 2>/dev/null
-mkdir -p www/up body && chmod 755 "$work" && chmod 777 www www/up body
-cat > nginx.conf <<CONF
-worker_processes 1;
-daemon off;
-pid $work/nginx.pid;
-error_log $work/nginx-error.log;
-events {}
-http {
-  access_log off;
-  client_body_temp_path $work/body;
-  client_max_body_size 0;
-  server {
-    listen 127.0.0.5:8443 ssl;
-    ssl_certificate $work/cert.pem;
-    ssl_certificate_key $work/key.pem;
-    location / { root $work/www; dav_methods PUT; }
-  }
-}
-CONF
-nginx -c "$work/nginx.conf" -p "$work" &
-pids+=($!)
-for _ in $(seq 50); do curl -s --cacert cert.pem https://127.0.0.5:8443/ -o /dev/null && break; sleep 0.1; done
+source "$here/../lib/nginx_baseline.sh"
+start_nginx_baseline "$work" 127.0.0.5
+pids+=("$nginx_pid")
+mkdir -p www/up && chmod 777 www/up
 
 seconds() { # runs a command, prints its wall time in seconds
   local start end
