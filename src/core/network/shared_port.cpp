@@ -29,7 +29,7 @@ QString systemError(const char* step)
 
 } // namespace
 
-bool listenShared(QTcpServer& server, const QHostAddress& address, quint16 port, QString* error)
+qintptr openSharedListenSocket(const QHostAddress& address, quint16 port, QString* error)
 {
     sockaddr_storage storage{};
     socklen_t length = 0;
@@ -50,32 +50,46 @@ bool listenShared(QTcpServer& server, const QHostAddress& address, quint16 port,
         in6->sin6_scope_id = address.scopeId().toUInt();
         length = sizeof(sockaddr_in6);
     } else {
-        return fail(error, QStringLiteral("Not an IP address: \"%1\"").arg(address.toString()));
+        fail(error, QStringLiteral("Not an IP address: \"%1\"").arg(address.toString()));
+        return -1;
     }
 
     const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return fail(error, systemError("socket"));
+    if (fd < 0) {
+        fail(error, systemError("socket"));
+        return -1;
+    }
+    auto closeWith = [&](const char* step) -> qintptr {
+        // The failing address goes into the text: logs must say which listener could not bind.
+        fail(error, QStringLiteral("%1:%2 %3").arg(address.toString()).arg(port).arg(systemError(step)));
+        ::close(fd);
+        return -1;
+    };
     const int on = 1;
     if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0
-        || ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0) {
-        const QString text = systemError("setsockopt");
-        ::close(fd);
-        return fail(error, text);
-    }
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0) {
-        const QString text = systemError("bind");
-        ::close(fd);
-        return fail(error, text);
-    }
-    if (::listen(fd, kListenBacklog) != 0) {
-        const QString text = systemError("listen");
-        ::close(fd);
-        return fail(error, text);
-    }
+        || ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0)
+        return closeWith("setsockopt");
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0)
+        return closeWith("bind");
+    if (::listen(fd, kListenBacklog) != 0)
+        return closeWith("listen");
+    return fd;
+}
+
+void closeListenSocket(qintptr descriptor)
+{
+    if (descriptor >= 0)
+        ::close(int(descriptor));
+}
+
+bool listenShared(QTcpServer& server, const QHostAddress& address, quint16 port, QString* error)
+{
+    const qintptr fd = openSharedListenSocket(address, port, error);
+    if (fd < 0)
+        return false;
     if (!server.setSocketDescriptor(fd)) {
         const QString text = server.errorString();
-        ::close(fd);
+        closeListenSocket(fd);
         return fail(error, text);
     }
     return true;

@@ -14,4 +14,10 @@ namespace ovra {
 bool listenShared(QTcpServer& server, const QHostAddress& address, quint16 port,
                   QString* error = nullptr);
 
+// The same listening socket as a bare descriptor (non-blocking, close-on-exec), for servers that
+// adopt it themselves; -1 with the reason in *error.
+qintptr openSharedListenSocket(const QHostAddress& address, quint16 port, QString* error = nullptr);
+// Closes a descriptor that no server took over.
+void closeListenSocket(qintptr descriptor);
+
 } // namespace ovra

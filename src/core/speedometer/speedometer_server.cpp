@@ -3,7 +3,7 @@
 #include "core/encryption/tls_identity.h"
 #include "core/http/detail/http_listener.h"
 #include "core/http/http_server_connection.h"
-#include "core/speedometer/shared_listen_socket.h"
+#include "core/network/shared_port.h"
 
 #include <QHostAddress>
 #include <QThread>
@@ -46,7 +46,7 @@ void SpeedometerServer::start()
         return;
     }
     QString error;
-    const qintptr descriptor = openSharedListenSocket(address, kPort, &error);
+    const qintptr descriptor = ovra::openSharedListenSocket(address, kPort, &error);
     if (descriptor < 0) {
         fail(error);
         return;
@@ -55,7 +55,7 @@ void SpeedometerServer::start()
     if (!listener->setSocketDescriptor(descriptor)) {
         const QString reason = listener->errorString();
         delete listener;
-        closeListenSocket(descriptor);
+        ovra::closeListenSocket(descriptor);
         fail(QStringLiteral("listening on %1:%2 failed: %3").arg(address.toString()).arg(kPort).arg(reason));
         return;
     }
