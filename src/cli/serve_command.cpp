@@ -96,9 +96,7 @@ int serveCommand(AppContext& context, const QStringList& arguments, QTextStream&
     notifications->initialize([](std::optional<QString>) {});
     LiveServices services(context, providers, prompter, tls, *notifications);
     NetworkServices lifecycle(services, context.platform().kind(), providers.main, context.log(),
-                              [&prompter](const QString& text, bool success) {
-                                  prompter.toast(text, success ? ToastKind::Success : ToastKind::Error);
-                              });
+prompter);
 
     QObject::connect(&services.permission(), &PermissionService::requestAnswered, &services,
                      [&out](const QString& name, int count, const QString& address,

@@ -13,9 +13,7 @@ ShellServices::ShellServices(AppContext& context, Providers& providers, Prompter
     : QObject(parent),
       m_live(context, providers, prompter, tls, notifications),
       m_lifecycle(m_live, context.platform().kind(), providers.main, context.log(),
-                  [&prompter](const QString& text, bool success) {
-                      prompter.toast(text, success ? ToastKind::Success : ToastKind::Error);
-                  })
+prompter)
 {
     connect(&m_live, &LiveServices::serviceFailed, this,
             [](const QString& service, const QString& reason) {

@@ -1,5 +1,6 @@
 #include "core/misc/network_services.h"
 
+#include "app/prompter.h"
 #include "log_service.h"
 #include "providers/main_provider.h"
 
@@ -19,13 +20,13 @@ qint64 microsecondsBetween(const QDateTime& from, const QDateTime& to)
 } // namespace
 
 NetworkServices::NetworkServices(ServiceSet& services, PlatformKind platform, MainProvider& main,
-                                 logger::LogService& log, Toast toast, QObject* parent)
+                                 logger::LogService& log, Prompter& prompter, QObject* parent)
     : QObject(parent),
       m_services(services),
       m_platform(platform),
       m_main(main),
       m_log(log),
-      m_toast(std::move(toast))
+      m_prompter(prompter)
 {
 }
 
@@ -74,8 +75,7 @@ QCoro::Task<void> NetworkServices::rebirthOvra()
     const auto& last = globals().lastRebirth;
     const qint64 elapsed = last ? microsecondsBetween(*last, now()) : 0;
     if (elapsed <= rebirthIntervalUs) {
-        if (m_toast)
-            m_toast(QStringLiteral("Only allowed every 10 seconds!"), false);
+        m_prompter.toast(QStringLiteral("Only allowed every 10 seconds!"), ToastKind::Error);
         co_return;
     }
     if (QObject* server = globals().fileTransferServer)
@@ -85,8 +85,7 @@ QCoro::Task<void> NetworkServices::rebirthOvra()
     if (QObject* server = globals().permissionServer)
         co_await m_services.closeServer(server);
     co_await startNetworkServices(false);
-    if (m_toast)
-        m_toast(QStringLiteral("Restarted all Ovra services."), true);
+    m_prompter.toast(QStringLiteral("Restarted all Ovra services."), ToastKind::Success);
 }
 
 void NetworkServices::autoKillObserver()

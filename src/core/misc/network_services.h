@@ -19,6 +19,7 @@ class LogService;
 namespace ovra {
 
 class MainProvider;
+class Prompter;
 
 // Starts the network services in their fixed order, restarts them on request (at most once every
 // 10 seconds) and after a long stay in the background.
@@ -26,7 +27,6 @@ class NetworkServices : public QObject {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
-    using Toast = std::function<void(const QString& text, bool success)>;
 
     // Stop requests of a restart take effect during this pause before servers bind again.
     static constexpr int restartPauseMs = 250;
@@ -36,7 +36,7 @@ public:
     static constexpr qint64 backgroundRestartUs = 180'000'000;
 
     NetworkServices(ServiceSet& services, PlatformKind platform, MainProvider& main,
-                    logger::LogService& log, Toast toast, QObject* parent = nullptr);
+                    logger::LogService& log, Prompter& prompter, QObject* parent = nullptr);
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
@@ -53,7 +53,7 @@ private:
     PlatformKind m_platform;
     MainProvider& m_main;
     logger::LogService& m_log;
-    Toast m_toast;
+    Prompter& m_prompter;
     Clock m_clock;
     std::optional<QDateTime> m_wentAway;
     BroadcastChannel<AppState>::Subscription m_appState;

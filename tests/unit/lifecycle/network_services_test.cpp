@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/recording_prompter.h"
 #include "core/misc/network_services.h"
 #include "log_service.h"
 #include "providers/main_provider.h"
@@ -62,17 +63,23 @@ struct Fixture {
     logger::LogService log{dir.path(), [] { return logger::DeviceHeader{"i", "m", "Linux", "1"}; }};
     RecordingServices services;
     MainProvider main;
-    QStringList toasts;
+    RecordingPrompter prompter;
     QDateTime clock = QDateTime(QDate(2024, 1, 1), QTime(12, 0));
     std::unique_ptr<NetworkServices> lifecycle;
 
     explicit Fixture(PlatformKind kind = PlatformKind::Linux)
     {
         globals() = Globals{};
-        lifecycle = std::make_unique<NetworkServices>(
-            services, kind, main, log,
-            [this](const QString& text, bool) { toasts << text; });
+        lifecycle = std::make_unique<NetworkServices>(services, kind, main, log, prompter);
         lifecycle->setClock([this] { return clock; });
+    }
+
+    QStringList toasts() const
+    {
+        QStringList texts;
+        for (const auto& toast : prompter.toasts())
+            texts << toast.text;
+        return texts;
     }
 
     void run(QCoro::Task<void> task)
@@ -159,14 +166,15 @@ TEST(NetworkServices, UserRestartAtMostEveryTenSeconds)
         f.run(f.lifecycle->rebirthOvra());
     }
     EXPECT_TRUE(f.services.calls.isEmpty());
-    EXPECT_EQ(f.toasts, QStringList(3, "Only allowed every 10 seconds!"));
+    EXPECT_EQ(f.toasts(), QStringList(3, "Only allowed every 10 seconds!"));
+    EXPECT_EQ(f.prompter.toasts().front().kind, ToastKind::Error);
 
-    f.toasts.clear();
     f.clock = globals().lastRebirth->addMSecs(10'001);
     f.run(f.lifecycle->rebirthOvra());
     EXPECT_EQ(f.services.calls,
               (QStringList{"closeReceiver", "stopBroadcast", "closePermission"} + fullStart));
-    EXPECT_EQ(f.toasts, QStringList{"Restarted all Ovra services."});
+    EXPECT_EQ(f.toasts().mid(3), QStringList{"Restarted all Ovra services."});
+    EXPECT_EQ(f.prompter.toasts().back().kind, ToastKind::Success);
 }
 
 TEST(NetworkServices, PhoneBackFromBackgroundRestartsOnlyAfterThreeMinutes)
