@@ -70,9 +70,28 @@ double numberValue(const AnalyticsValue& value)
 
 } // namespace
 
+// The documents of a deferral: loaded on first use, written when dirty.
+struct LogService::Deferred {
+    std::optional<nlohmann::ordered_json> history;
+    std::optional<nlohmann::ordered_json> analytics;
+    bool historyDirty = false;
+    bool analyticsDirty = false;
+};
+
 LogService::LogService(QString supportDirectory, HeaderSource header)
-    : m_supportDirectory(std::move(supportDirectory)), m_header(std::move(header))
+    : m_supportDirectory(std::move(supportDirectory)),
+      m_header(std::move(header)),
+      m_deferred(std::make_unique<Deferred>())
 {
+}
+
+LogService::~LogService()
+{
+    try {
+        flushTelemetry();
+    } catch (const std::exception& error) {
+        std::cout << "TELEMETRY ERROR: " << error.what() << std::endl;
+    }
 }
 
 void LogService::setClock(Clock clock)
@@ -146,6 +165,14 @@ void LogService::addToTransferHistory(const QString& name, const QString& id, co
 {
     const TransferHistoryFile entry{name, id, path, formatHistoryTimestamp(now())};
     const QString file = historyPath();
+    if (m_deferrals > 0) {
+        auto& history = m_deferred->history;
+        if (!history)
+            history = decodeHistory(telemetry_io::readIfExists(file).value_or(QByteArray()));
+        (*history)[utf8(id)] = entry.toMap();
+        m_deferred->historyDirty = true;
+        return;
+    }
     nlohmann::ordered_json history = decodeHistory(telemetry_io::readIfExists(file).value_or(QByteArray()));
     // operator[] on an ordered object keeps an existing member's place.
     history[utf8(id)] = entry.toMap();
@@ -156,7 +183,9 @@ QList<TransferHistoryFile> LogService::getTransferHistory()
 {
     const QString file = historyPath();
     telemetry_io::ensureFile(file);
-    const nlohmann::ordered_json history = decodeHistory(telemetry_io::readIfExists(file).value_or(QByteArray()));
+    const nlohmann::ordered_json history = m_deferred->history
+        ? *m_deferred->history
+        : decodeHistory(telemetry_io::readIfExists(file).value_or(QByteArray()));
     QList<TransferHistoryFile> entries;
     entries.reserve(qsizetype(history.size()));
     for (const auto& [id, entry] : history.items())
@@ -191,9 +220,31 @@ void LogService::addToAnalytics(const AnalyticsValue& value, AnalyticsEntryType 
 void LogService::writeToAnalytics(const AnalyticsValue& value, AnalyticsEntryType kind)
 {
     const QString path = analyticsPath();
-    // Built completely before writing, so a failed update leaves the file as it was.
-    nlohmann::ordered_json counts =
-        analytics_counts::decode(telemetry_io::readIfExists(path).value_or(QByteArray()));
+    auto& pending = m_deferred->analytics;
+    if (m_deferrals > 0 && !pending)
+        pending = analytics_counts::decode(telemetry_io::readIfExists(path).value_or(QByteArray()));
+    // Built completely before writing, so a failed update leaves the file (or the pending
+    // document) as it was.
+    nlohmann::ordered_json counts = pending
+        ? std::move(*pending)
+        : analytics_counts::decode(telemetry_io::readIfExists(path).value_or(QByteArray()));
+    try {
+        updateCounts(counts, value, kind);
+    } catch (...) {
+        if (pending)
+            *pending = std::move(counts);
+        throw;
+    }
+    if (pending) {
+        *pending = std::move(counts);
+        m_deferred->analyticsDirty = true;
+        return;
+    }
+    telemetry_io::replaceContent(path, encode(counts));
+}
+
+void LogService::updateCounts(nlohmann::ordered_json& counts, const AnalyticsValue& value, AnalyticsEntryType kind)
+{
     switch (kind) {
     case AnalyticsEntryType::bytesTransferred:
         analytics_counts::addToCounter(counts, "bytes", integerValue(value));
@@ -214,7 +265,49 @@ void LogService::writeToAnalytics(const AnalyticsValue& value, AnalyticsEntryTyp
         break;
     }
     }
-    telemetry_io::replaceContent(path, encode(counts));
+}
+
+// ---- Deferred writes ----
+
+void LogService::beginDeferredWrites()
+{
+    ++m_deferrals;
+}
+
+void LogService::endDeferredWrites()
+{
+    if (m_deferrals == 0 || --m_deferrals > 0)
+        return;
+    try {
+        flushTelemetry();
+    } catch (...) {
+        *m_deferred = {};
+        throw;
+    }
+    // Outside a deferral the files are the truth again (the upload may remove them).
+    *m_deferred = {};
+}
+
+bool LogService::hasPendingWrites() const
+{
+    return m_deferred->historyDirty || m_deferred->analyticsDirty;
+}
+
+void LogService::flushTelemetry()
+{
+    if (m_deferred->analyticsDirty) {
+        m_deferred->analyticsDirty = false;
+        try {
+            telemetry_io::replaceContent(analyticsPath(), encode(*m_deferred->analytics));
+        } catch (const std::exception& error) {
+            // As for a single update: counting never disturbs anything else.
+            std::cout << "ANALYTICS ERROR: " << error.what() << std::endl;
+        }
+    }
+    if (m_deferred->historyDirty) {
+        m_deferred->historyDirty = false;
+        telemetry_io::replaceContent(historyPath(), encode(*m_deferred->history));
+    }
 }
 
 // ---- Designed texts ----

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -33,6 +34,9 @@ public:
     using Clock = std::function<QDateTime()>;
 
     LogService(QString supportDirectory, HeaderSource header);
+    ~LogService();
+    LogService(const LogService&) = delete;
+    LogService& operator=(const LogService&) = delete;
 
     // Tests replace the clock; everything else uses local time.
     void setClock(Clock clock);
@@ -57,6 +61,18 @@ public:
     std::optional<QString> openAnalytics(bool create);
     QString analyticsPath() const;
 
+    // Deferred writes, for bursts such as a batch of many small files: between begin and end,
+    // history and analytics updates go to documents kept in memory (read, checked and failing
+    // exactly as without deferral) and reach the disk on flushTelemetry() or when the last
+    // deferral ends, so a batch rewrites each file once instead of once per file (each rewrite
+    // re-reads and re-encodes the whole document). Readers see the pending entries. Anything
+    // that removes or replaces these files from outside (the daily upload) flushes first.
+    void beginDeferredWrites();
+    // Throws LogError when the pending history cannot be written; the deferral ends either way.
+    void endDeferredWrites();
+    void flushTelemetry();
+    bool hasPendingWrites() const;
+
     // The designed texts, exposed so that their exact form can be checked.
     static QString formatLogEntry(const LogEntry& entry);
     static QString formatHeader(const DeviceHeader& header);
@@ -65,12 +81,17 @@ public:
     static QString formatSpeed(double megabytesPerSecond);
 
 private:
+    struct Deferred;
+
     QDateTime now() const;
     void writeToAnalytics(const AnalyticsValue& value, AnalyticsEntryType kind);
+    static void updateCounts(nlohmann::ordered_json& counts, const AnalyticsValue& value, AnalyticsEntryType kind);
 
     QString m_supportDirectory;
     HeaderSource m_header;
     Clock m_clock;
+    int m_deferrals = 0;
+    std::unique_ptr<Deferred> m_deferred;
 };
 
 } // namespace ovra::logger

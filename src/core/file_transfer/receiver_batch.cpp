@@ -43,11 +43,22 @@ ReceiverBatch::ReceiverBatch(AppContext& context, ReceivingProvider& receiving, 
     m_abandonTimer.setSingleShot(true);
     m_abandonTimer.setInterval(abandonedBatchMs);
     connect(&m_abandonTimer, &QTimer::timeout, this, &ReceiverBatch::abandon);
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(telemetryFlushMs);
+    connect(&m_flushTimer, &QTimer::timeout, this, &ReceiverBatch::flushTelemetry);
 }
 
 ReceiverBatch::~ReceiverBatch()
 {
     discardCurrentFile();
+    if (m_deferringTelemetry) {
+        m_deferringTelemetry = false;
+        try {
+            m_context.log().endDeferredWrites();
+        } catch (const std::exception& failure) {
+            logError(QString::fromUtf8(failure.what()));
+        }
+    }
 }
 
 QString ReceiverBatch::targetPath(const QString& name, bool pictureOrVideo) const
@@ -79,6 +90,10 @@ bool ReceiverBatch::beginFile(const QString& headerValue, const QString& senderA
     if (m_remaining == -1) {
         m_remaining = header->batchCount;
         vibrateDevice(m_context.platform(), m_context.settings());
+    }
+    if (!m_deferringTelemetry) {
+        m_deferringTelemetry = true;
+        m_context.log().beginDeferredWrites();
     }
     m_senderAddress = senderAddress;
 
@@ -185,6 +200,8 @@ std::optional<QString> ReceiverBatch::finishFile(QString* error)
     --m_remaining;
     if (m_remaining != 0) {
         m_abandonTimer.start();
+        if (!m_flushTimer.isActive())
+            m_flushTimer.start();
         return QStringLiteral("OK");
     }
 
@@ -220,9 +237,28 @@ void ReceiverBatch::abandon()
     emit batchAbandoned();
 }
 
+void ReceiverBatch::flushTelemetry()
+{
+    try {
+        m_context.log().flushTelemetry();
+    } catch (const std::exception& failure) {
+        logError(QString::fromUtf8(failure.what()));
+    }
+}
+
 void ReceiverBatch::endBatch()
 {
     m_abandonTimer.stop();
+    m_flushTimer.stop();
+    if (m_deferringTelemetry) {
+        // Every file of the batch is on record before its last answer goes out.
+        m_deferringTelemetry = false;
+        try {
+            m_context.log().endDeferredWrites();
+        } catch (const std::exception& failure) {
+            logError(QString::fromUtf8(failure.what()));
+        }
+    }
     m_receiving.setCurrentFile(std::nullopt);
     if (m_hooks.batchEnded && !m_senderAddress.isEmpty())
         m_hooks.batchEnded(m_senderAddress);

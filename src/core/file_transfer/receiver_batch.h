@@ -44,6 +44,9 @@ public:
     static constexpr int speedTickMs = 50;
     // A batch whose sender sends nothing for this long is ended, so "BUSY" cannot last for ever.
     static constexpr int abandonedBatchMs = 60'000;
+    // History and analytics updates of a batch are kept in memory and written at its end, and at
+    // most this long after a file was recorded, so a crash loses little.
+    static constexpr int telemetryFlushMs = 1000;
 
     ReceiverBatch(AppContext& context, ReceivingProvider& receiving, ReceiverHooks hooks,
                   Directories directories, QObject* parent = nullptr);
@@ -85,6 +88,7 @@ private:
     QString targetPath(const QString& name, bool pictureOrVideo) const;
     void endBatch();
     void abandon();
+    void flushTelemetry();
     void discardCurrentFile();
     void logError(const QString& message);
 
@@ -100,6 +104,8 @@ private:
     QString m_senderAddress;
     std::unique_ptr<CurrentFile> m_file;
     QTimer m_abandonTimer;
+    QTimer m_flushTimer;
+    bool m_deferringTelemetry = false;
     std::function<qint64()> m_elapsedOverride;
 };
 

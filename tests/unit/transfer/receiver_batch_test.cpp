@@ -86,6 +86,27 @@ TEST(ReceiverBatch, BatchOfThreeIsAnsweredOkOkFinishedAndRecorded)
     EXPECT_EQ(QDir(r.storage()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
+// A batch's history and analytics are written together, not per file; they must still reach the
+// disk shortly after each file and completely before the batch's last answer.
+TEST(ReceiverBatch, BatchTelemetryReachesTheDiskSoonAfterEachFileAndByTheLastAnswer)
+{
+    Receiver r;
+    const QString history = r.context->log().historyPath();
+    ASSERT_EQ(r.receive("a.txt | 6 | 2 | 3 | idA", "aaa"), "OK");
+    EXPECT_TRUE(test::waitUntil([&] { return readAll(history).contains("idA"); }));
+    ASSERT_EQ(r.receive("b.txt | 6 | 2 | 3 | idB", "bbb"), "FINISHED");
+    EXPECT_TRUE(readAll(history).contains("idB"));
+    EXPECT_EQ(readAll(r.context->log().analyticsPath()), R"({"txt":2,"bytes":6,"files":2})");
+
+    // A batch that breaks off keeps the records of the files it delivered.
+    ASSERT_EQ(r.receive("c.txt | 6 | 2 | 3 | idC", "ccc"), "OK");
+    QString error;
+    ASSERT_TRUE(r.batch->beginFile("d.txt | 6 | 2 | 3 | idD", "127.0.0.2", &error));
+    r.batch->failRequest("the peer left");
+    EXPECT_TRUE(readAll(history).contains("idC"));
+    EXPECT_FALSE(readAll(history).contains("idD"));
+}
+
 TEST(ReceiverBatch, SingleFileBatchUsesPluralToastOnDesktop)
 {
     Receiver r;
