@@ -1,5 +1,6 @@
 #include "core/http/http_server_connection.h"
 
+#include "core/http/detail/tls_server_socket.h"
 #include "core/http/http_log.h"
 #include "core/http/http_serializer.h"
 
@@ -38,6 +39,7 @@ HttpServerConnection::HttpServerConnection(QTcpSocket* socket, const HttpServerL
     : QObject(parent),
       m_socket(socket),
       m_ssl(qobject_cast<QSslSocket*>(socket)),
+      m_tls(qobject_cast<detail::TlsServerSocket*>(socket)),
       m_limits(limits),
       m_parser(limits.maxHeaderBytes, limits.maxRequestLineBytes, [this](QByteArrayView p) { appendBody(p); }),
       m_peerAddress(socket->peerAddress()),
@@ -56,6 +58,8 @@ HttpServerConnection::HttpServerConnection(QTcpSocket* socket, const HttpServerL
         connect(m_ssl, &QSslSocket::encryptedBytesWritten, this, &HttpServerConnection::onBytesWritten);
         connect(m_ssl, &QSslSocket::encrypted, this, &HttpServerConnection::armTimer);
     }
+    if (m_tls)
+        connect(m_tls, &detail::TlsServerSocket::encrypted, this, &HttpServerConnection::armTimer);
     armTimer();
     if (m_socket->bytesAvailable() > 0)
         scheduleProcess();
@@ -68,7 +72,12 @@ HttpServerConnection::~HttpServerConnection()
 
 bool HttpServerConnection::isEncrypted() const
 {
-    return m_ssl && m_ssl->isEncrypted();
+    return (m_ssl && m_ssl->isEncrypted()) || (m_tls && m_tls->isEncrypted());
+}
+
+bool HttpServerConnection::handshaking() const
+{
+    return isTls() && !isEncrypted();
 }
 
 void HttpServerConnection::scheduleProcess()
@@ -339,7 +348,7 @@ void HttpServerConnection::startLinger()
     // Plain TCP: everything we sent is with the kernel by now, and a half-close gives the peer its
     // end of stream at once while we keep draining what it still sends. Not under TLS: a Qt 6.4
     // client that is still writing loses the decrypted answer when a bare FIN arrives with it.
-    if (!m_ssl && pendingWrite() == 0 && m_socket->socketDescriptor() != -1)
+    if (!isTls() && pendingWrite() == 0 && m_socket->socketDescriptor() != -1)
         ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
 #endif
     m_input.clear();
@@ -453,7 +462,7 @@ void HttpServerConnection::armTimer()
     milliseconds timeout{0};
     switch (m_phase) {
     case Phase::Head:
-        if (m_ssl && !m_ssl->isEncrypted())
+        if (handshaking())
             timeout = m_limits.stallTimeout;
         else
             timeout = (m_parser.hasStarted() || !m_input.isEmpty()) ? m_limits.stallTimeout : m_limits.idleTimeout;

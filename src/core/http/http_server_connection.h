@@ -18,6 +18,10 @@ class QTcpSocket;
 
 namespace ovra::http {
 
+namespace detail {
+class TlsServerSocket;
+}
+
 // One accepted connection, plain or TLS, serving its requests one after another (keep-alive).
 //
 // A handler reacts to the signals of one request at a time:
@@ -97,9 +101,12 @@ private:
     void finish();
     void armTimer();
     qint64 pendingWrite() const;
+    bool isTls() const { return m_ssl || m_tls; }
+    bool handshaking() const;
 
     QTcpSocket* m_socket;
-    QSslSocket* m_ssl;  // the same socket when it is TLS, else null
+    QSslSocket* m_ssl;  // the same socket when it is TLS through Qt, else null
+    detail::TlsServerSocket* m_tls;  // the same socket when it is TLS through OpenSSL, else null
     HttpServerLimits m_limits;
     HttpRequestParser m_parser;
     QHostAddress m_peerAddress;

@@ -1,0 +1,107 @@
+#include "core/http/detail/tls_server_context.h"
+
+#include "core/http/http_log.h"
+
+#include <QSslCertificate>
+#include <QSslCipher>
+#include <QSslKey>
+#include <QSslSocket>
+
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
+namespace ovra::http::detail {
+
+namespace {
+
+// Records are decrypted straight out of a read-ahead buffer this large, so one read() brings
+// several 16 KiB records instead of two system calls per record.
+constexpr long kReadAheadBytes = 128 * 1024;
+
+int minimumVersion(QSsl::SslProtocol protocol)
+{
+    switch (protocol) {
+    case QSsl::SecureProtocols:
+    case QSsl::TlsV1_2OrLater:
+        return TLS1_2_VERSION;
+    case QSsl::TlsV1_3OrLater:
+        return TLS1_3_VERSION;
+    default:
+        return 0;  // anything else stays with QSslSocket
+    }
+}
+
+struct BioDeleter {
+    void operator()(BIO* bio) const { BIO_free(bio); }
+};
+using BioPtr = std::unique_ptr<BIO, BioDeleter>;
+
+BioPtr memoryBio(const QByteArray& pem)
+{
+    return BioPtr(BIO_new_mem_buf(pem.constData(), int(pem.size())));
+}
+
+} // namespace
+
+std::shared_ptr<TlsServerContext> TlsServerContext::create(const QSslConfiguration& configuration)
+{
+    const int version = minimumVersion(configuration.protocol());
+    QList<QSslCertificate> chain = configuration.localCertificateChain();
+    if (chain.isEmpty() && !configuration.localCertificate().isNull())
+        chain = {configuration.localCertificate()};
+    const QSslKey key = configuration.privateKey();
+    const auto verify = configuration.peerVerifyMode();
+    if (version == 0 || chain.isEmpty() || key.isNull() || key.algorithm() == QSsl::Opaque
+        || (verify != QSslSocket::VerifyNone && verify != QSslSocket::AutoVerifyPeer)
+        || configuration.ciphers() != QSslConfiguration::defaultConfiguration().ciphers()
+        || !configuration.allowedNextProtocols().isEmpty() || configuration.ocspStaplingEnabled())
+        return nullptr;
+
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    if (!ctx)
+        return nullptr;
+    std::shared_ptr<TlsServerContext> context(new TlsServerContext(ctx));
+    SSL_CTX_set_min_proto_version(ctx, version);
+    SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    SSL_CTX_set_read_ahead(ctx, 1);
+    SSL_CTX_set_default_read_buffer_len(ctx, kReadAheadBytes);
+    SSL_CTX_set_options(ctx, SSL_OP_NO_RENEGOTIATION);
+
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < chain.size(); ++i) {
+        BioPtr bio = memoryBio(chain[i].toPem());
+        X509* certificate = bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr;
+        if (!certificate) {
+            ok = false;
+        } else if (i == 0) {
+            ok = SSL_CTX_use_certificate(ctx, certificate) == 1;
+            X509_free(certificate);
+        } else {
+            ok = SSL_CTX_add_extra_chain_cert(ctx, certificate) == 1;  // takes the certificate
+            if (!ok)
+                X509_free(certificate);
+        }
+    }
+    if (ok) {
+        // The key is held decrypted in memory already; the PEM text is only a carrier.
+        BioPtr bio = memoryBio(key.toPem());
+        EVP_PKEY* pkey = bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr;
+        ok = pkey && SSL_CTX_use_PrivateKey(ctx, pkey) == 1 && SSL_CTX_check_private_key(ctx) == 1;
+        EVP_PKEY_free(pkey);
+    }
+    if (!ok) {
+        qCWarning(lcOvraHttp) << "TLS identity not usable by OpenSSL directly; using QSslSocket";
+        ERR_clear_error();
+        return nullptr;
+    }
+    return context;
+}
+
+TlsServerContext::~TlsServerContext()
+{
+    SSL_CTX_free(m_ctx);
+}
+
+} // namespace ovra::http::detail
