@@ -4,6 +4,7 @@
 #   1. one 1 GiB file: `ovra send` -> `ovra serve` (whole command, with its probe, permission and
 #      speed probe) against `curl -T` -> nginx (HTTPS PUT); throughput ratio and peak RSS.
 #   2. 1,000 files of 10 KB in one batch against curl uploading the same files over one connection.
+#   Each measurement runs OVRA_BENCH_ROUNDS times (3), alternating sides; the best run counts.
 #   bench/transfer/run.sh [build/ovra] [BYTES]
 set -euo pipefail
 if [ "${OVRA_IN_NETNS:-}" != "1" ]; then
@@ -39,30 +40,45 @@ seconds() { # runs a command, prints its wall time in seconds
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 
-base_big=$(seconds curl -sf --cacert cert.pem -T payload https://127.0.0.5:8443/up/payload)
-list=$(cd small && ls | paste -sd, -)
-base_small=$(seconds curl -sf --cacert cert.pem -T "small/{$list}" https://127.0.0.5:8443/up/)
-
 # Ovra: a receiver into tmpfs, a sender from another address.
 /usr/bin/time -f %M -o serve.rss "$ovra" --data-dir r --address 127.0.0.3 serve --accept all \
   --name Bench --storage "$work/in" > serve.log 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q "FILE TRANSFER SERVER: OK" serve.log && break; sleep 0.1; done
+grep -q "FILE TRANSFER SERVER: OK" serve.log || { echo "ovra serve did not start" >&2; exit 1; }
 
-ovra_big=$(seconds /usr/bin/time -f %M -o send.rss "$ovra" --data-dir s --address 127.0.0.2 send --to 127.0.0.3 payload)
-cmp -s payload in/payload || { echo "the received file differs" >&2; exit 1; }
-rm -f in/payload
-ovra_small=$(seconds "$ovra" --data-dir s --address 127.0.0.2 send --to 127.0.0.3 small/*)
-[ "$(ls in | wc -l)" -eq "$small_count" ] || { echo "not every small file arrived" >&2; exit 1; }
+# Writing into tmpfs pages the machine has not touched lately can cost several times more than
+# the transfer itself (this VM's memory is backed lazily), and who meets such pages depends on
+# timing, not on the program. So the two sides alternate, each runs $rounds times (its output
+# removed after each run), and each side's best run counts; every run is printed.
+rounds=${OVRA_BENCH_ROUNDS:-3}
+min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+list=$(cd small && ls | paste -sd, -)
+base_big="" base_small="" ovra_big="" ovra_small="" send_rss=0
+for round in $(seq "$rounds"); do
+  t=$(seconds curl -sf --cacert cert.pem -T payload https://127.0.0.5:8443/up/payload)
+  rm -f www/up/payload; base_big=$(min "$base_big" "$t"); echo "  round $round: curl -> nginx $t s" >&2
+  t=$(seconds /usr/bin/time -f %M -o send.rss "$ovra" --data-dir s --address 127.0.0.2 send --to 127.0.0.3 payload)
+  cmp -s payload in/payload || { echo "the received file differs" >&2; exit 1; }
+  rm -f in/payload; ovra_big=$(min "$ovra_big" "$t"); echo "  round $round: ovra send -> serve $t s" >&2
+  send_rss=$(awk -v a="$send_rss" -v b="$(tail -1 send.rss)" 'BEGIN { print (b > a) ? b : a }')
+
+  t=$(seconds curl -sf --cacert cert.pem -T "small/{$list}" https://127.0.0.5:8443/up/)
+  rm -f www/up/*; base_small=$(min "$base_small" "$t")
+  t=$(seconds "$ovra" --data-dir s --address 127.0.0.2 send --to 127.0.0.3 small/*)
+  [ "$(ls in | wc -l)" -eq "$small_count" ] || { echo "not every small file arrived" >&2; exit 1; }
+  rm -f in/*; ovra_small=$(min "$ovra_small" "$t")
+  echo "  round $round: $small_count small files, curl -> nginx / ovra best so far $base_small / $ovra_small s" >&2
+done
 
 # GNU time does not pass signals on: the interrupt goes to the instance it runs.
 kill -INT "$(ps -o pid= --ppid "${pids[-1]}")"; wait "${pids[-1]}" || true; unset 'pids[-1]'
-serve_rss=$(tail -1 serve.rss); send_rss=$(tail -1 send.rss)
+serve_rss=$(tail -1 serve.rss)
 
 awk -v size="$size" -v bb="$base_big" -v ob="$ovra_big" -v n="$small_count" -v bs="$base_small" \
     -v os="$ovra_small" -v srss="$serve_rss" -v crss="$send_rss" 'BEGIN {
   printf "one file of %d bytes over HTTPS into tmpfs\n", size
-  printf "  curl -> nginx        %8.1f MB/s (%.2f s)\n", size / 1e6 / bb, bb
+  printf "  curl -> nginx        %8.1f MB/s (%.2f s, best of the rounds)\n", size / 1e6 / bb, bb
   printf "  ovra send -> serve   %8.1f MB/s (%.2f s, whole command)\n", size / 1e6 / ob, ob
   printf "  throughput ratio     %8.2f (ovra / curl->nginx)\n", bb / ob
   printf "  peak RSS             serve %.1f MB, send %.1f MB\n", srss / 1024, crss / 1024

@@ -6,7 +6,11 @@
 #include "core/http/http_client.h"
 #include "core/http/http_server.h"
 
+#include <QSslSocket>
+
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
 
 using namespace ovra::http;
 using namespace ovra::test;
@@ -208,4 +212,38 @@ TEST(HttpServer, CloseStopsAcceptingWhileTheExchangeInProgressFinishes)
     EXPECT_TRUE(peer.received.contains("Connection: close"));
     ASSERT_EQ(s.service.completed.size(), 1);
     EXPECT_EQ(s.service.completed[0].body, "abcdef");
+}
+
+// A TLS peer that resets its connection while its answer is still being written must cost only
+// that connection: writing to a reset socket raises SIGPIPE, whose default ends the process.
+TEST(HttpServerConnection, TlsPeerResettingBeforeTheAnswerLeavesTheServerRunning)
+{
+    HttpServer server;
+    ASSERT_TRUE(server.listen(kServerAddress, 0, sharedTestIdentity().serverConfiguration()));
+    TestService service(&server);
+    service.silent = true;
+    for (int round = 0; round < 10; ++round) {
+        QSslSocket peer;
+        peer.setSslConfiguration(sharedTestIdentity().clientTrustingIt());
+        peer.connectToHostEncrypted(kServerAddress.toString(), server.serverPort());
+        ASSERT_TRUE(waitUntil([&] { return peer.isEncrypted(); }));
+        peer.write("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_TRUE(waitUntil([&] { return service.completed.size() == round + 1; }));
+        HttpServerConnection* connection = service.live.value(0);
+        ASSERT_NE(connection, nullptr);
+        const linger reset{1, 0};
+        ::setsockopt(int(peer.socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        peer.abort();
+        // Answered after the reset, before the server has read of it.
+        connection->respond(200, QByteArray(4 * 1024 * 1024, 'x'));
+        ASSERT_TRUE(waitUntil([&] { return service.live.isEmpty(); }));
+    }
+    service.silent = false;
+    HttpClientOptions options;
+    options.tls = sharedTestIdentity().clientTrustingIt();
+    HttpClient client(kServerAddress.toString(), server.serverPort(), options);
+    HttpClientReply* reply = client.send(HttpRequest{}, QByteArray("ping"));
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->error(), HttpError::None) << reply->errorString().toStdString();
+    EXPECT_EQ(reply->statusCode(), 200);
 }
