@@ -77,6 +77,11 @@ bool FileTransferServer::start(const QSslConfiguration& tls, QString* reason)
     m_batch = std::make_unique<ReceiverBatch>(m_context, m_receiving, m_wiring.hooks, directories, this);
     connect(m_batch.get(), &ReceiverBatch::fileStored, this, &FileTransferServer::fileStored);
     connect(m_batch.get(), &ReceiverBatch::batchFinished, this, &FileTransferServer::batchFinished);
+    // The disk caught up: go on with the body (its end arrives as bodyFinished once it is all read).
+    connect(m_batch.get(), &ReceiverBatch::writeDrained, this, [this] {
+        if (m_active)
+            readBody(m_active);
+    });
     connect(m_server, &http::HttpServer::newConnection, this, &FileTransferServer::adopt);
 
     m_appState.setServerHosted(true);
@@ -179,10 +184,9 @@ void FileTransferServer::readBody(http::HttpServerConnection* connection)
 {
     if (m_wiring.touch && connection->bodyBytesAvailable() > 0)
         m_wiring.touch(connection->peerAddress().toString());
-    while (m_active == connection && connection->bodyBytesAvailable() > 0) {
-        const QByteArray piece = connection->readBody();
+    while (m_active == connection && connection->bodyBytesAvailable() > 0 && !m_batch->writeBacklogFull()) {
         QString error;
-        if (!m_batch->writeChunk(piece.constData(), piece.size(), &error)) {
+        if (!m_batch->writeChunk(connection->readBody(), &error)) {
             failRequest(connection, error);
             return;
         }
@@ -192,7 +196,7 @@ void FileTransferServer::readBody(http::HttpServerConnection* connection)
 void FileTransferServer::finishRequest(http::HttpServerConnection* connection)
 {
     readBody(connection);
-    if (m_active != connection || !m_batch->fileInProgress())
+    if (m_active != connection || !m_batch->fileInProgress() || connection->bodyBytesAvailable() > 0)
         return;
     QString error;
     const auto answer = m_batch->finishFile(&error);

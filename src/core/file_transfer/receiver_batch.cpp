@@ -17,6 +17,11 @@ namespace ovra {
 
 namespace {
 
+QString writeErrorText(const QString& path, int errorNumber)
+{
+    return QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errorNumber)));
+}
+
 bool isPhone(PlatformKind kind)
 {
     return kind == PlatformKind::Android || kind == PlatformKind::iOS;
@@ -43,6 +48,7 @@ ReceiverBatch::ReceiverBatch(AppContext& context, ReceivingProvider& receiving, 
     m_abandonTimer.setSingleShot(true);
     m_abandonTimer.setInterval(abandonedBatchMs);
     connect(&m_abandonTimer, &QTimer::timeout, this, &ReceiverBatch::abandon);
+    connect(&m_writer, &ChunkWriter::drained, this, &ReceiverBatch::writeDrained);
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(telemetryFlushMs);
     connect(&m_flushTimer, &QTimer::timeout, this, &ReceiverBatch::flushTelemetry);
@@ -122,23 +128,18 @@ bool ReceiverBatch::beginFile(const QString& headerValue, const QString& senderA
     return true;
 }
 
-bool ReceiverBatch::writeChunk(const char* data, qint64 size, QString* error)
+bool ReceiverBatch::writeChunk(QByteArray piece, QString* error)
 {
     if (!m_file) {
         *error = QStringLiteral("No file is being received.");
         return false;
     }
-    qint64 written = 0;
-    while (written < size) {
-        const qint64 n = m_file->out.write(data + written, size - written);
-        if (n <= 0) {
-            *error = QStringLiteral("Cannot write %1: %2")
-                         .arg(m_file->record.path, m_file->out.errorString());
-            return false;
-        }
-        written += n;
+    if (const int failure = m_writer.error()) {
+        *error = writeErrorText(m_file->record.path, failure);
+        return false;
     }
-    m_file->received += size;
+    m_file->received += piece.size();
+    m_writer.write(m_file->out.handle(), std::move(piece));
     const qint64 announced = m_file->header.fileSize;
     // The announced size is trusted; a body longer than announced gives fractions above 1.
     ProgressService::progressSink(announced > 0 ? double(m_file->received) / double(announced) : 1.0);
@@ -152,6 +153,10 @@ std::optional<QString> ReceiverBatch::finishFile(QString* error)
         return std::nullopt;
     }
     CurrentFile& file = *m_file;
+    if (const int failure = m_writer.finish()) {
+        *error = writeErrorText(file.record.path, failure);
+        return std::nullopt;
+    }
     file.out.close();
     if (file.out.error() != QFileDevice::NoError) {
         *error = QStringLiteral("Cannot write %1: %2").arg(file.record.path, file.out.errorString());
@@ -270,6 +275,7 @@ void ReceiverBatch::discardCurrentFile()
 {
     if (!m_file)
         return;
+    m_writer.cancel();  // before the descriptor it writes to is closed
     m_file->out.close();
     QFile::remove(m_file->partPath);
     m_file.reset();

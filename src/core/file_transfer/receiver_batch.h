@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/file_transfer/chunk_writer.h"
 #include "core/file_transfer/transfer_header.h"
 #include "models/ovra_file.h"
 #include "platform/platform_kind.h"
@@ -54,7 +55,12 @@ public:
 
     // Starts one file from the "header" value; false with a reason when the request is unusable.
     bool beginFile(const QString& headerValue, const QString& senderAddress, QString* error);
-    bool writeChunk(const char* data, qint64 size, QString* error);
+    // Hands a piece of the body to the disk writer; false with a reason when an earlier piece of
+    // this file could not be written.
+    bool writeChunk(QByteArray piece, QString* error);
+    bool writeChunk(const char* data, qint64 size, QString* error) { return writeChunk(QByteArray(data, size), error); }
+    // Enough of the body waits for the disk: take no more until writeDrained().
+    bool writeBacklogFull() const { return m_writer.full(); }
     // Completes the current file: "OK" while more files are expected, "FINISHED" after the last.
     std::optional<QString> finishFile(QString* error);
     // The current request failed: logged, its partial file removed, its batch ended.
@@ -72,6 +78,7 @@ signals:
     void fileStored(const ovra::OvraFile& file);
     void batchFinished(int fileCount);
     void batchAbandoned();
+    void writeDrained();
 
 private:
     struct CurrentFile {
@@ -103,6 +110,7 @@ private:
     QStringList m_receivedPaths;
     QString m_senderAddress;
     std::unique_ptr<CurrentFile> m_file;
+    ChunkWriter m_writer;
     QTimer m_abandonTimer;
     QTimer m_flushTimer;
     bool m_deferringTelemetry = false;

@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace ovra;
 
 namespace {
@@ -227,4 +231,31 @@ TEST(ReceiverBatch, ProgressIsPublishedPerChunkAndNotForEmptyFiles)
     ASSERT_EQ(r.receive("short.txt | 8 | 2 | 4", "abcdefgh", 4), "FINISHED");
     test::drainEvents();
     EXPECT_EQ(fractions, (std::vector<double>{1.0, 2.0}));
+}
+
+// A disk that refuses a write (here a file-size limit) fails the file with the system's reason;
+// failing the request leaves nothing under the final or the temporary name.
+TEST(ReceiverBatch, DiskWriteFailureFailsTheFileAndLeavesNothing)
+{
+    Receiver r;
+    QString error;
+    ASSERT_TRUE(r.batch->beginFile("big.bin | 400000 | 1 | 400000 | idX", "127.0.0.2", &error));
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{64 * 1024, old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    for (int i = 0; i < 4 && !failed; ++i)
+        failed = !r.batch->writeChunk(QByteArray(100'000, 'x'), &error);
+    if (!failed)
+        failed = !r.batch->finishFile(&error).has_value();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(error.startsWith("Cannot write ") && error.contains("big.bin")) << error.toStdString();
+    r.batch->failRequest(error);
+    EXPECT_TRUE(QDir(r.storage()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(r.batch->batchInProgress());
 }
