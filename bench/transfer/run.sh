@@ -54,13 +54,14 @@ grep -q "FILE TRANSFER SERVER: OK" serve.log || { echo "ovra serve did not start
 rounds=${OVRA_BENCH_ROUNDS:-3}
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 list=$(cd small && ls | paste -sd, -)
-base_big="" base_small="" ovra_big="" ovra_small="" send_rss=0
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+base_big="" base_small="" ovra_big="" ovra_small="" send_rss=0 base_runs=() ovra_runs=()
 for round in $(seq "$rounds"); do
   t=$(seconds curl -sf --cacert cert.pem -T payload https://127.0.0.5:8443/up/payload)
-  rm -f www/up/payload; base_big=$(min "$base_big" "$t"); echo "  round $round: curl -> nginx $t s" >&2
+  rm -f www/up/payload; base_big=$(min "$base_big" "$t"); base_runs+=("$t"); echo "  round $round: curl -> nginx $t s" >&2
   t=$(seconds /usr/bin/time -f %M -o send.rss "$ovra" --data-dir s --address 127.0.0.2 send --to 127.0.0.3 payload)
   cmp -s payload in/payload || { echo "the received file differs" >&2; exit 1; }
-  rm -f in/payload; ovra_big=$(min "$ovra_big" "$t"); echo "  round $round: ovra send -> serve $t s" >&2
+  rm -f in/payload; ovra_big=$(min "$ovra_big" "$t"); ovra_runs+=("$t"); echo "  round $round: ovra send -> serve $t s" >&2
   send_rss=$(awk -v a="$send_rss" -v b="$(tail -1 send.rss)" 'BEGIN { print (b > a) ? b : a }')
 
   t=$(seconds curl -sf --cacert cert.pem -T "small/{$list}" https://127.0.0.5:8443/up/)
@@ -76,11 +77,13 @@ kill -INT "$(ps -o pid= --ppid "${pids[-1]}")"; wait "${pids[-1]}" || true; unse
 serve_rss=$(tail -1 serve.rss)
 
 awk -v size="$size" -v bb="$base_big" -v ob="$ovra_big" -v n="$small_count" -v bs="$base_small" \
-    -v os="$ovra_small" -v srss="$serve_rss" -v crss="$send_rss" 'BEGIN {
+    -v os="$ovra_small" -v srss="$serve_rss" -v crss="$send_rss" \
+    -v bm="$(median "${base_runs[@]}")" -v om="$(median "${ovra_runs[@]}")" 'BEGIN {
   printf "one file of %d bytes over HTTPS into tmpfs\n", size
   printf "  curl -> nginx        %8.1f MB/s (%.2f s, best of the rounds)\n", size / 1e6 / bb, bb
   printf "  ovra send -> serve   %8.1f MB/s (%.2f s, whole command)\n", size / 1e6 / ob, ob
   printf "  throughput ratio     %8.2f (ovra / curl->nginx)\n", bb / ob
+  printf "  median ratio         %8.2f (medians: curl -> nginx %.2f s, ovra %.2f s)\n", bm / om, bm, om
   printf "  peak RSS             serve %.1f MB, send %.1f MB\n", srss / 1024, crss / 1024
   printf "%d files of 10 KB in one batch, one connection\n", n
   printf "  curl -> nginx        %8.1f files/s\n", n / bs
