@@ -101,6 +101,10 @@ Shell* GuiContext::createShell(QObject* owner)
 {
     // Made and adopted while the shell's bindings are set up, before any of its pages exists:
     // the page opened at launch asks for the services as soon as it is complete.
+    // The shell thrown away by a restart is deleted only later; its servers go now, or the new
+    // shell's could not bind the same ports.
+    if (m_shell)
+        m_shell->setServices(nullptr);
     m_shell = owned(new Shell(owner));
     return m_shell;
 }
