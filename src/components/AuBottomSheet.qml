@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 
 // A modal bottom sheet: a card of a BottomSheetSize height class (fractions of the window height)
 // or of `customHeight`, with a 22 margin all round that grows by the on-screen keyboard's height
@@ -54,6 +55,8 @@ Popup {
 
     modal: true
     dim: true
+    // Escape (the desktop's back action) reaches only a popup that has the focus.
+    focus: true
     closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
     padding: 0
     topPadding: 2 * margin
@@ -72,6 +75,9 @@ Popup {
         NumberAnimation { property: "slide"; to: 0; duration: 250; easing.type: Easing.InCubic }
     }
     onClosed: dragOffset = 0
+
+    // The style's own barrier is a half-transparent grey that lightens a dark page; this one dims.
+    T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
 
     background: Item {
         // Top corners rounded, bottom corners square.

@@ -28,6 +28,8 @@ Popup {
 
     modal: true
     dim: true
+    // Escape (the desktop's back action) reaches only a popup that has the focus.
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.max(0, screenWidth - 2 * sideMargin)
     height: heightFraction * screenHeight + (landscape ? 0.15 * screenHeight : 0)

@@ -136,6 +136,7 @@ Item {
 
                 AuGlyph {
                     id: glyph
+                    objectName: "toastGlyph"
                     anchors.verticalCenter: parent.verticalCenter
                     glyph: toast.colors.glyph
                     glyphStyle: toast.colors.glyphStyle
@@ -145,10 +146,14 @@ Item {
 
                 AuText {
                     id: label
+                    objectName: "toastLabel"
                     anchors.verticalCenter: parent.verticalCenter
                     textStyle: "bodyMedium"
                     text: toast.text
                     color: toast.colors.foreground
+                    // One line: the style's extra leading would sit below the text and lift it
+                    // above the glyph's centre.
+                    lineHeight: 1
                     width: Math.min(implicitWidth,
                                     Math.max(0, banner.width - 2 * row.padding - glyph.width - row.gap))
                 }

@@ -9,8 +9,7 @@ import Ovra.Ui.Native
 Item {
     id: app
 
-    readonly property Shell shell: Shell {}
-    Component.onCompleted: Gui.adoptShell(shell)
+    readonly property Shell shell: Gui.createShell(app)
     readonly property var lightTheme: Gui.lightScheme ? UiUtils.withScheme(UiUtils.light, Gui.lightScheme)
                                                       : UiUtils.light
     readonly property var darkTheme: Gui.darkScheme ? UiUtils.withScheme(UiUtils.dark, Gui.darkScheme)

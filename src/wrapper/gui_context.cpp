@@ -97,14 +97,24 @@ void GuiContext::restart()
     emit generationChanged();
 }
 
-void GuiContext::adoptShell(Shell* shell)
+Shell* GuiContext::createShell(QObject* owner)
 {
-    m_shell = shell;
+    // Made and adopted while the shell's bindings are set up, before any of its pages exists:
+    // the page opened at launch asks for the services as soon as it is complete.
+    // The shell thrown away by a restart is deleted only later; its servers go now, or the new
+    // shell's could not bind the same ports.
+    if (m_shell)
+        m_shell->setServices(nullptr);
+    m_shell = owned(new Shell(owner));
+    return m_shell;
 }
 
 void GuiContext::startNetworkServices()
 {
-    if (!m_shell || !m_notifications || !m_tls)
+    if (!m_shell)
+        return;
+    m_shell->setServicesRequested();
+    if (!m_notifications || !m_tls)
         return;
     if (!m_shell->services()) {
         m_shell->setServices(std::make_unique<ShellServices>(

@@ -67,8 +67,9 @@ public:
     Q_INVOKABLE void openDownloadPage();
     // Throws the whole tree of screens away and builds it again (boxes and services stay).
     Q_INVOKABLE void restart();
-    // The shell now shown; its shared state is what the services work on.
-    Q_INVOKABLE void adoptShell(ovra::Shell* shell);
+    // A new shell, owned by `owner`, which becomes the one shown: its shared state is what the
+    // services work on.
+    Q_INVOKABLE ovra::Shell* createShell(QObject* owner);
     // Starts the network services of the shell now shown, once per shell.
     Q_INVOKABLE void startNetworkServices();
 

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace ovra {
 
@@ -118,14 +119,16 @@ int runGui(int& argc, char** argv, RunOptions options)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ovra"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-    // A screenshot never touches the user's data: it runs on a scratch store.
-    QTemporaryDir scratch;
+    // A screenshot never touches the user's data: it runs on a scratch store. Only then: a
+    // window stopped by a signal would leave its scratch folder behind.
+    std::optional<QTemporaryDir> scratch;
     if (gui.screenshotFile) {
-        if (!scratch.isValid()) {
+        scratch.emplace();
+        if (!scratch->isValid()) {
             err << "ovra: cannot make a scratch folder for the screenshot.\n";
             return Failure;
         }
-        options.dataDirectory = scratch.path();
+        options.dataDirectory = scratch->path();
     }
     ui::loadBundledFonts();
 

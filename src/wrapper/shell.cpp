@@ -12,4 +12,12 @@ Shell::Shell(QObject* parent) : QObject(parent)
 
 Shell::~Shell() = default;
 
+void Shell::setServicesRequested()
+{
+    if (m_servicesRequested)
+        return;
+    m_servicesRequested = true;
+    emit servicesRequestedChanged();
+}
+
 } // namespace ovra

@@ -19,6 +19,7 @@ class Shell : public QObject {
     Q_PROPERTY(QObject* sending READ sendingObject CONSTANT)
     Q_PROPERTY(QObject* appState READ appStateObject CONSTANT)
     Q_PROPERTY(QObject* shareIntent READ shareIntentObject CONSTANT)
+    Q_PROPERTY(bool servicesRequested READ servicesRequested NOTIFY servicesRequestedChanged)
 
 public:
     explicit Shell(QObject* parent = nullptr);
@@ -35,6 +36,12 @@ public:
     // starts them.
     QObject* services() const { return m_services.get(); }
     void setServices(std::unique_ptr<QObject> services) { m_services = std::move(services); }
+    // True once a home screen of this shell asked for its network services.
+    bool servicesRequested() const { return m_servicesRequested; }
+    void setServicesRequested();
+
+signals:
+    void servicesRequestedChanged();
 
 private:
     // QML sees the providers as plain objects; their properties and signals are all it needs.
@@ -45,6 +52,7 @@ private:
     QObject* shareIntentObject() { return shareIntent(); }
 
     Providers m_providers;
+    bool m_servicesRequested = false;
     // Declared after the providers: the services go first, while what they use still exists.
     std::unique_ptr<QObject> m_services;
 };

@@ -101,4 +101,27 @@ TestCase {
         Au.showAuBottomSheet(null, content, BottomSheetSize.Small).then(value => result = value)
         tryVerify(() => result === undefined, 1000)
     }
+
+    // Escape is the desktop's back action: it closes a dismissible sheet (it never reached the
+    // sheet, which did not take the keyboard focus) and leaves one that may not be dismissed.
+    function test_escape_is_back_data() {
+        return [ { tag: "dismissible", dismissible: true }, { tag: "not dismissible", dismissible: false } ]
+    }
+    function test_escape_is_back(data) {
+        let result = "pending"
+        const promise = Au.showAuBottomSheet(tc, content, BottomSheetSize.Medium)
+        promise.then(value => result = value)
+        const sheet = promise.popup
+        sheet.dismissible = data.dismissible
+        tryCompare(sheet, "opened", true, 2000)
+        keyClick(Qt.Key_Escape)
+        if (data.dismissible) {
+            tryVerify(() => result === undefined, 2000)
+        } else {
+            wait(100)
+            verify(sheet.opened)
+            sheet.done(false)
+            tryVerify(() => result === false, 2000)
+        }
+    }
 }

@@ -69,4 +69,15 @@ TestCase {
         mouseClick(tc, 5, 5)
         tryVerify(() => result === undefined, 2000)
     }
+
+    // The back action on a desktop is Escape; the dialog never took the keyboard focus, so
+    // Escape went to the page below and the dialog stayed open.
+    function test_escape_closes_like_back() {
+        let result = "pending"
+        const promise = Au.showAuDialog(tc, content, 0.25)
+        promise.then(value => result = value)
+        tryCompare(promise.popup, "opened", true, 3000)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => result === undefined, 2000)
+    }
 }

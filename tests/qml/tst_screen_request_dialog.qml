@@ -74,4 +74,21 @@ TestCase {
         compare(reported.accepted, false)
         compare(reported.trust, true)
     }
+
+    // The trust row was centred on the whole panel, which put it against the buttons on a
+    // phone-sized window; it belongs halfway between the sentence and the buttons.
+    function test_trust_row_sits_halfway_between_sentence_and_buttons() {
+        const d = open({ fileCount: 2 })
+        const sentence = findChild(d.panel, "sentence")
+        const row = findChild(d.panel, "trustRow")
+        const decline = findChild(d.panel, "declineButton")
+        const sentenceBottom = sentence.mapToItem(d.panel, 0, sentence.height).y
+        const rowTop = row.mapToItem(d.panel, 0, 0).y
+        const rowBottom = row.mapToItem(d.panel, 0, row.height).y
+        const buttonsTop = decline.mapToItem(d.panel, 0, 0).y
+        verify(rowTop > sentenceBottom)
+        verify(buttonsTop > rowBottom)
+        fuzzyCompare(rowTop - sentenceBottom, buttonsTop - rowBottom, 1)
+        d.popup.close()
+    }
 }

@@ -147,4 +147,18 @@ TestCase {
         compare(toast.colors.glyph, data.glyph)
         compare(toast.colors.glyphStyle, data.style)
     }
+
+    FontMetrics { id: bodyMedium; font.family: UiUtils.textFamily; font.pixelSize: 12 }
+
+    // The label's box once held the style's 1.3 leading below the line, so the label, centred
+    // by its box, sat visibly higher than the glyph beside it.
+    function test_label_box_is_one_line_so_it_centres_on_the_glyph() {
+        const toast = Au.showAuToast(tc, "Permission not granted!", 2)
+        tryVerify(() => toast.slide === 1, 3000)
+        const label = findChild(toast, "toastLabel")
+        const glyph = findChild(toast, "toastGlyph")
+        fuzzyCompare(label.height, bodyMedium.height, 1)
+        fuzzyCompare(label.mapToItem(toast, 0, label.height / 2).y,
+                     glyph.mapToItem(toast, 0, glyph.height / 2).y, 0.5)
+    }
 }

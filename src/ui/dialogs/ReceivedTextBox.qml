@@ -84,6 +84,8 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             textStyle: "bodyMedium"
             text: "Unsecure URL"
+            // One line: without the style's leading below it, it centres on the glyph.
+            lineHeight: 1
         }
     }
 }

@@ -15,6 +15,7 @@ Item {
     readonly property real screenHeight: Window.height
 
     AuText {
+        id: sentence
         objectName: "sentence"
         anchors.top: parent.top
         width: parent.width
@@ -25,38 +26,49 @@ Item {
         maximumLineCount: 3
     }
 
-    Row {
-        id: trustRow
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width)
-        spacing: 22
+    // The trust row sits halfway between the sentence and the buttons, equal space on each side.
+    Item {
+        anchors.top: sentence.bottom
+        anchors.bottom: buttons.top
+        width: parent.width
 
-        TrustCheckBox {
-            objectName: "trustBox"
-            anchors.verticalCenter: parent.verticalCenter
-            checked: panel.prompt ? panel.prompt.trustNextTime : false
-            onToggled: value => { if (panel.prompt) panel.prompt.trustNextTime = value }
-        }
+        Row {
+            id: trustRow
+            objectName: "trustRow"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width)
+            spacing: 22
 
-        AuText {
-            id: trustLabel
-            objectName: "trustLabel"
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, panel.width - 18 - trustRow.spacing)
-            textStyle: "bodyMedium"
-            text: "Trust device next time"
-
-            TapHandler {
-                onTapped: if (panel.prompt) panel.prompt.trustNextTime = !panel.prompt.trustNextTime
+            TrustCheckBox {
+                objectName: "trustBox"
+                anchors.verticalCenter: parent.verticalCenter
+                checked: panel.prompt ? panel.prompt.trustNextTime : false
+                onToggled: value => { if (panel.prompt) panel.prompt.trustNextTime = value }
             }
-            HoverHandler {
-                enabled: Gui.isDesktop
-                cursorShape: Qt.PointingHandCursor
+
+            AuText {
+                id: trustLabel
+                objectName: "trustLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, panel.width - 18 - trustRow.spacing)
+                textStyle: "bodyMedium"
+                text: "Trust device next time"
+                // One line: without the style's leading below it, it centres on the box.
+                lineHeight: 1
+
+                TapHandler {
+                    onTapped: if (panel.prompt) panel.prompt.trustNextTime = !panel.prompt.trustNextTime
+                }
+                HoverHandler {
+                    enabled: Gui.isDesktop
+                    cursorShape: Qt.PointingHandCursor
+                }
             }
         }
     }
 
     Row {
+        id: buttons
         anchors.bottom: parent.bottom
         width: parent.width
         spacing: 0.03 * panel.screenWidth

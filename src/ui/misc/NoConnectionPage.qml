@@ -23,7 +23,7 @@ Rectangle {
 
         AuGlyph {
             anchors.horizontalCenter: parent.horizontalCenter
-            glyph: "\uf5b3" // face-sad-tear
+            glyph: "\uf5b3" // face-sad-cry
             glyphStyle: "regular"
             size: 0.1 * page.screenHeight
         }
