@@ -1,7 +1,7 @@
 #include "app/secure_transport.h"
 #include "cli/commands.h"
 #include "cli/progress_line.h"
-#include "cli/shutdown_signals.h"
+#include "app/shutdown_signals.h"
 #include "cli/terminal_prompter.h"
 #include "core/file_transfer/send_flow.h"
 #include "core/network/tcp_service.h"

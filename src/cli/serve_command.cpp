@@ -1,6 +1,6 @@
 #include "app/secure_transport.h"
 #include "cli/commands.h"
-#include "cli/shutdown_signals.h"
+#include "app/shutdown_signals.h"
 #include "cli/terminal_prompter.h"
 #include "core/device/identity.h"
 #include "core/file_transfer/permission_service.h"

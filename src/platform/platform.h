@@ -25,6 +25,9 @@ struct NetworkInterfaceInfo {
 // Runtime permissions that phones ask the user for.
 enum class Permission { Camera, Gallery, Storage, Location };
 
+// What the operating system tells a phone app about its place on the screen.
+enum class LifecycleEvent { Foreground, Background, Inactive };
+
 struct PackageInfo {
     QString versionName;
     QString buildNumber;
@@ -100,8 +103,11 @@ public:
 signals:
     void connectivityChanged(ovra::ConnectivityKind kind);
     void accentColorChanged();
+    // Phones only: the app came to the foreground, went to the background, or neither.
+    void lifecycleChanged(ovra::LifecycleEvent event);
 };
 
 } // namespace ovra
 
 Q_DECLARE_METATYPE(ovra::ConnectivityKind)
+Q_DECLARE_METATYPE(ovra::LifecycleEvent)

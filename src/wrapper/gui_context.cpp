@@ -8,7 +8,11 @@
 #include "wrapper/app_wrapper_state.h"
 #include "wrapper/shell_services.h"
 
+#include "core/global_state/globals.h"
+#include "core/misc/received_content.h"
+
 #include <QPointer>
+#include <QTimer>
 
 namespace ovra {
 
@@ -32,6 +36,20 @@ GuiContext::GuiContext(AppContext& context, app::LinkSettings links,
     updateSchemes();
     // The palette is an asynchronous source: the root is built again when it arrives.
     connect(&context.platform(), &Platform::accentColorChanged, this, &GuiContext::updateSchemes);
+    if (!ovra::isDesktop(context.platform().kind())) {
+        connect(&context.platform(), &Platform::lifecycleChanged, this, &GuiContext::onChangeAppState);
+        // Files left over from earlier shares go without holding up the first frame.
+        QTimer::singleShot(0, this, [this] { clearCache(m_context.platform()); });
+    }
+}
+
+void GuiContext::onChangeAppState(LifecycleEvent event)
+{
+    if (event == LifecycleEvent::Inactive)
+        return;
+    const bool away = event == LifecycleEvent::Background;
+    globals().afk = away;
+    appStateStream().add(away ? AppState::away : AppState::active);
 }
 
 GuiContext::~GuiContext() = default;

@@ -79,6 +79,9 @@ public:
     Q_INVOKABLE ovra::ui::PermissionsController* createPermissions(QObject* owner);
     Q_INVOKABLE ovra::ui::RateApp* createRateApp(QObject* owner);
 
+    // A phone's foreground and background events become the services' app-state events.
+    void onChangeAppState(ovra::LifecycleEvent event);
+
 signals:
     void darkChanged();
     void schemesChanged();

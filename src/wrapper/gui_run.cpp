@@ -1,5 +1,6 @@
 #include "wrapper/gui_run.h"
 
+#include "app/shutdown_signals.h"
 #include "au_system.h"
 #include "core/misc/received_content.h"
 #include "font_loader.h"
@@ -10,6 +11,7 @@
 #include "wrapper/screenshot.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QTemporaryDir>
@@ -118,6 +120,10 @@ int runGui(int& argc, char** argv, RunOptions options)
     QGuiApplication app(qtArgc, qtArgv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ovra"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The one language the texts are written in; dates and numbers follow it.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // A window stopped by SIGTERM or SIGINT closes its servers and partial files like a closed window.
+    quitOnShutdownSignals();
 
     // A screenshot never touches the user's data: it runs on a scratch store. Only then: a
     // window stopped by a signal would leave its scratch folder behind.

@@ -63,6 +63,8 @@ public:
     void setVibrator(bool present, bool custom) { m_hasVibrator = present; m_customVibrations = custom; }
     // Changes the connectivity and tells listeners, as a real connectivity event would.
     void setConnectivity(ConnectivityKind kind);
+    // Delivers a foreground, background or other lifecycle event, as a phone's system would.
+    void simulateLifecycle(LifecycleEvent event) { emit lifecycleChanged(event); }
     void setOperatingSystemVersion(QString text) { m_osVersion = std::move(text); }
     void setPrefersDarkMode(bool dark) { m_darkMode = dark; }
     // Changes the accent palette's seed and tells listeners.

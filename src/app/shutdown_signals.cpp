@@ -1,4 +1,4 @@
-#include "cli/shutdown_signals.h"
+#include "app/shutdown_signals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace ovra::cli {
+namespace ovra {
 
 namespace {
 
@@ -41,4 +41,4 @@ void quitOnShutdownSignals()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-} // namespace ovra::cli
+} // namespace ovra
