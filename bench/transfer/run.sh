@@ -50,27 +50,38 @@ grep -q "FILE TRANSFER SERVER: OK" serve.log || { echo "ovra serve did not start
 # Writing into tmpfs pages the machine has not touched lately can cost several times more than
 # the transfer itself (this VM's memory is backed lazily), and who meets such pages depends on
 # timing, not on the program. So the two sides alternate, each runs $rounds times (its output
-# removed after each run), and each side's best run counts; every run is printed.
+# removed after each run), and each side's best run counts; every run and the medians are printed.
 rounds=${OVRA_BENCH_ROUNDS:-3}
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 list=$(cd small && ls | paste -sd, -)
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 base_big="" base_small="" ovra_big="" ovra_small="" send_rss=0 base_runs=() ovra_runs=()
-for round in $(seq "$rounds"); do
+big_nginx() {
+  local t
   t=$(seconds curl -sf --cacert cert.pem -T payload https://127.0.0.5:8443/up/payload)
-  rm -f www/up/payload; base_big=$(min "$base_big" "$t"); base_runs+=("$t"); echo "  round $round: curl -> nginx $t s" >&2
+  rm -f www/up/payload; base_big=$(min "$base_big" "$t"); base_runs+=("$t")
+  echo "  round $round: curl -> nginx $t s" >&2
+}
+big_ovra() {
+  local t
   t=$(seconds /usr/bin/time -f %M -o send.rss "$ovra" --data-dir s --address 127.0.0.2 send --to 127.0.0.3 payload)
   cmp -s payload in/payload || { echo "the received file differs" >&2; exit 1; }
-  rm -f in/payload; ovra_big=$(min "$ovra_big" "$t"); ovra_runs+=("$t"); echo "  round $round: ovra send -> serve $t s" >&2
+  rm -f in/payload; ovra_big=$(min "$ovra_big" "$t"); ovra_runs+=("$t")
+  echo "  round $round: ovra send -> serve $t s" >&2
   send_rss=$(awk -v a="$send_rss" -v b="$(tail -1 send.rss)" 'BEGIN { print (b > a) ? b : a }')
-
+}
+# Who goes first swaps every round: the run right after a removal reuses freshly freed pages.
+for round in $(seq "$rounds"); do
+  if [ $((round % 2)) = 1 ]; then big_nginx; big_ovra; else big_ovra; big_nginx; fi
+done
+for round in $(seq "$rounds"); do
   t=$(seconds curl -sf --cacert cert.pem -T "small/{$list}" https://127.0.0.5:8443/up/)
   rm -f www/up/*; base_small=$(min "$base_small" "$t")
   t=$(seconds "$ovra" --data-dir s --address 127.0.0.2 send --to 127.0.0.3 small/*)
   [ "$(ls in | wc -l)" -eq "$small_count" ] || { echo "not every small file arrived" >&2; exit 1; }
   rm -f in/*; ovra_small=$(min "$ovra_small" "$t")
-  echo "  round $round: $small_count small files, curl -> nginx / ovra best so far $base_small / $ovra_small s" >&2
 done
+echo "  $small_count small files, best of $rounds: curl -> nginx $base_small s, ovra $ovra_small s" >&2
 
 # GNU time does not pass signals on: the interrupt goes to the instance it runs.
 kill -INT "$(ps -o pid= --ppid "${pids[-1]}")"; wait "${pids[-1]}" || true; unset 'pids[-1]'
