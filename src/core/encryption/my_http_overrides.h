@@ -30,6 +30,8 @@ public:
     static MyHttpOverrides fromCert(const std::optional<Cert>& cert);
 
     const QSslCertificate& instanceCertificate() const { return m_instanceCertificate; }
+    // SHA-256 of the instance certificate's DER form; empty when nothing is pinned.
+    const QByteArray& pinnedDigest() const { return m_pinnedDigest; }
 
     // Ordinary client settings: system trust store, peer verification on.
     QSslConfiguration clientConfiguration() const;

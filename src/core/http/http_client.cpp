@@ -1,6 +1,8 @@
 #include "core/http/http_client.h"
 
 #include "core/http/detail/http_body_writer.h"
+#include "core/http/detail/tls_client_context.h"
+#include "core/http/detail/tls_socket.h"
 #include "core/http/http_log.h"
 #include "core/http/http_serializer.h"
 
@@ -145,7 +147,17 @@ void HttpClient::openSocket()
 {
     dropSocket();
     m_sslErrorText.clear();
-    if (m_options.tls) {
+    const QHostAddress address(m_host);
+    if (m_options.tls && !m_options.pinnedCertificateDigest.isEmpty() && !address.isNull()) {
+        if (auto context = detail::TlsClientContext::shared()) {
+            m_tls = new detail::TlsSocket(std::move(context), m_options.pinnedCertificateDigest, this);
+            connect(m_tls, &detail::TlsSocket::encrypted, this, &HttpClient::onConnected);
+            m_socket = m_tls;
+        }
+    }
+    if (m_socket) {
+        // TLS on OpenSSL directly, set up above.
+    } else if (m_options.tls) {
         auto* ssl = new QSslSocket(this);
         ssl->setSslConfiguration(*m_options.tls);
         if (!m_options.ignoredSslErrors.isEmpty())
@@ -174,8 +186,10 @@ void HttpClient::openSocket()
     m_phase = Phase::Connecting;
     ++m_connectionsOpened;
     armTimer(m_options.connectTimeout);
-    qCDebug(lcOvraHttp) << "connecting to" << peerText() << (m_ssl ? "(TLS)" : "");
-    if (m_ssl)
+    qCDebug(lcOvraHttp) << "connecting to" << peerText() << (m_ssl || m_tls ? "(TLS)" : "");
+    if (m_tls)
+        m_tls->connectToPeer(address, m_port);
+    else if (m_ssl)
         m_ssl->connectToHostEncrypted(m_host, m_port);
     else
         m_socket->connectToHost(m_host, m_port);
@@ -196,6 +210,7 @@ void HttpClient::dropSocket()
     m_socket->deleteLater();
     m_socket = nullptr;
     m_ssl = nullptr;
+    m_tls = nullptr;
     m_socketReady = false;
     m_input.clear();
 }
@@ -362,7 +377,7 @@ void HttpClient::onDisconnected()
         return;
     }
     if (m_phase == Phase::Connecting) {
-        failCurrent(m_ssl ? HttpError::Tls : HttpError::ConnectionClosed,
+        failCurrent(m_ssl || m_tls ? HttpError::Tls : HttpError::ConnectionClosed,
                     QStringLiteral("the peer closed the connection while connecting"));
         return;
     }

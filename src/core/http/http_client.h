@@ -22,6 +22,7 @@ namespace ovra::http {
 
 namespace detail {
 class HttpBodyWriter;
+class TlsSocket;
 }
 
 // An HTTP/1.1 client for one peer (host and port, plain or TLS). Requests are sent one after
@@ -86,6 +87,7 @@ private:
     HttpClientOptions m_options;
     QTcpSocket* m_socket = nullptr;
     QSslSocket* m_ssl = nullptr;
+    detail::TlsSocket* m_tls = nullptr;  // the same socket when TLS runs on OpenSSL directly
     bool m_socketReady = false;
     int m_connectionsOpened = 0;
     QString m_sslErrorText;

@@ -22,6 +22,11 @@ struct HttpClientOptions {
     // Called on every new TLS socket after the above are applied (the pinned-certificate policy
     // hooks in here).
     std::function<void(QSslSocket&)> configureTls;
+    // With `tls` set and an IP address as the host: TLS runs on OpenSSL directly (fewer copies
+    // than QSslSocket) and the peer must present a certificate this system trusts for that
+    // address, or exactly the one whose DER form has this SHA-256 digest. The fields above then
+    // play no part. Empty: QSslSocket with the fields above.
+    QByteArray pinnedCertificateDigest;
     std::chrono::milliseconds connectTimeout{15'000};  // TCP connect plus TLS handshake
     // No write progress for this long while a request is being sent fails it.
     std::chrono::milliseconds stallTimeout{60'000};

@@ -1,6 +1,6 @@
 #include "core/http/http_server_connection.h"
 
-#include "core/http/detail/tls_server_socket.h"
+#include "core/http/detail/tls_socket.h"
 #include "core/http/http_log.h"
 #include "core/http/http_serializer.h"
 
@@ -39,7 +39,7 @@ HttpServerConnection::HttpServerConnection(QTcpSocket* socket, const HttpServerL
     : QObject(parent),
       m_socket(socket),
       m_ssl(qobject_cast<QSslSocket*>(socket)),
-      m_tls(qobject_cast<detail::TlsServerSocket*>(socket)),
+      m_tls(qobject_cast<detail::TlsSocket*>(socket)),
       m_limits(limits),
       m_parser(limits.maxHeaderBytes, limits.maxRequestLineBytes, [this](QByteArrayView p) { appendBody(p); }),
       m_peerAddress(socket->peerAddress()),
@@ -59,7 +59,7 @@ HttpServerConnection::HttpServerConnection(QTcpSocket* socket, const HttpServerL
         connect(m_ssl, &QSslSocket::encrypted, this, &HttpServerConnection::armTimer);
     }
     if (m_tls)
-        connect(m_tls, &detail::TlsServerSocket::encrypted, this, &HttpServerConnection::armTimer);
+        connect(m_tls, &detail::TlsSocket::encrypted, this, &HttpServerConnection::armTimer);
     armTimer();
     if (m_socket->bytesAvailable() > 0)
         scheduleProcess();

@@ -19,7 +19,7 @@ class QTcpSocket;
 namespace ovra::http {
 
 namespace detail {
-class TlsServerSocket;
+class TlsSocket;
 }
 
 // One accepted connection, plain or TLS, serving its requests one after another (keep-alive).
@@ -106,7 +106,7 @@ private:
 
     QTcpSocket* m_socket;
     QSslSocket* m_ssl;  // the same socket when it is TLS through Qt, else null
-    detail::TlsServerSocket* m_tls;  // the same socket when it is TLS through OpenSSL, else null
+    detail::TlsSocket* m_tls;  // the same socket when it is TLS through OpenSSL, else null
     HttpServerLimits m_limits;
     HttpRequestParser m_parser;
     QHostAddress m_peerAddress;

@@ -12,6 +12,7 @@ HttpClientOptions pinnedClientOptions()
     const auto overrides = encryption::MyHttpOverrides::installed();
     options.tls = overrides->clientConfiguration();
     options.configureTls = [overrides](QSslSocket& socket) { overrides->configureClientSocket(socket); };
+    options.pinnedCertificateDigest = overrides->pinnedDigest();
     return options;
 }
 

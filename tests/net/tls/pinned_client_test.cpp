@@ -4,8 +4,12 @@
 #include "app/deployment_config.h"
 #include "core/encryption/my_http_overrides.h"
 #include "core/encryption/tls_identity.h"
+#include "core/http/http_client.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QSslServer>
+#include <QTcpServer>
 #include <QSslSocket>
 
 #include <gtest/gtest.h>
@@ -218,4 +222,79 @@ TEST(MyHttpOverridesInstall, InstalledFactoryIsProcessWide)
     EXPECT_EQ(MyHttpOverrides::installed()->instanceCertificate(), pinned);
     MyHttpOverrides::install(nullptr);
     EXPECT_TRUE(MyHttpOverrides::installed()->instanceCertificate().isNull());
+}
+
+// The transfer client runs TLS on OpenSSL directly with the same rule: a peer the system trusts
+// for the address, or exactly the instance certificate. A refused peer gets no request byte and
+// not even a finished handshake.
+TEST_F(PinnedClient, TransferClientAcceptsTrustedOrPinnedPeersOnly)
+{
+    ASSERT_TRUE(cert);
+    const MyHttpOverrides overrides = MyHttpOverrides::fromCert(cert);
+    const TestIdentity other = ovra::test::makeSelfSigned("Ovra", {"127.0.0.2"});
+    const TestIdentity authority = ovra::test::makeAuthority("Test Authority");
+    // The system's anchors come from SSL_CERT_FILE when it is set; here, only the test authority.
+    const QString anchors = support.file("anchors.pem");
+    QFile anchorsFile(anchors);
+    ASSERT_TRUE(anchorsFile.open(QIODevice::WriteOnly));
+    anchorsFile.write(authority.certificate.toPem());
+    anchorsFile.close();
+    const QByteArray otherDigest = QCryptographicHash::hash(other.certificate.toDer(), QCryptographicHash::Sha256);
+
+    struct Case {
+        const char* name;
+        QSslConfiguration server;
+        QByteArray pin;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"instance certificate, pinned", identity.getSecurityContext(), overrides.pinnedDigest(), true},
+        {"other self-signed certificate", serverConfiguration(other), overrides.pinnedDigest(), false},
+        {"instance certificate, another pinned", identity.getSecurityContext(), otherDigest, false},
+        {"trusted for this address", serverConfiguration(ovra::test::makeSignedBy(authority, "peer", {"127.0.0.2"})),
+         overrides.pinnedDigest(), true},
+        {"trusted for another address", serverConfiguration(ovra::test::makeSignedBy(authority, "peer", {"127.0.0.9"})),
+         overrides.pinnedDigest(), false},
+    };
+    qputenv("SSL_CERT_FILE", anchors.toLocal8Bit());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerProbe server(c.server);
+        ovra::http::HttpClientOptions options;
+        options.tls = overrides.clientConfiguration();
+        options.pinnedCertificateDigest = c.pin;
+        auto client = std::make_unique<ovra::http::HttpClient>(kServerAddress.toString(), server.port(), options);
+        ovra::http::HttpClientReply* reply = client->send(ovra::http::HttpRequest{}, QByteArray("x"));
+        if (c.accepted) {
+            EXPECT_TRUE(waitUntil([&] { return server.received.startsWith("POST / HTTP/1.1\r\n"); }))
+                << reply->errorString().toStdString();
+            EXPECT_EQ(server.handshakes, 1);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+            EXPECT_EQ(reply->error(), ovra::http::HttpError::Tls) << reply->errorString().toStdString();
+            EXPECT_TRUE(waitUntil([&] { return server.closed == server.connections; }));
+            EXPECT_EQ(server.handshakes, 0);
+            EXPECT_TRUE(server.received.isEmpty()) << server.received.toStdString();
+        }
+        client.reset();  // the shared client context goes with its last socket
+        ovra::test::drainEvents();
+    }
+    qunsetenv("SSL_CERT_FILE");
+}
+
+TEST_F(PinnedClient, TransferClientReportsARefusedConnectionAsSuch)
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(kServerAddress, 0));
+        port = probe.serverPort();
+    }
+    ovra::http::HttpClientOptions options;
+    options.tls = MyHttpOverrides::fromCert(cert).clientConfiguration();
+    options.pinnedCertificateDigest = MyHttpOverrides::fromCert(cert).pinnedDigest();
+    ovra::http::HttpClient client(kServerAddress.toString(), port, options);
+    ovra::http::HttpClientReply* reply = client.send(ovra::http::HttpRequest{}, QByteArray("x"));
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->error(), ovra::http::HttpError::ConnectionRefused) << reply->errorString().toStdString();
 }

@@ -1,5 +1,6 @@
 #include "core/http/detail/http_body_writer.h"
 
+#include "core/http/detail/tls_socket.h"
 #include "core/http/http_serializer.h"
 
 #include <QIODevice>
@@ -9,7 +10,8 @@
 namespace ovra::http::detail {
 
 HttpBodyWriter::HttpBodyWriter(QTcpSocket* socket, QIODevice* device, qint64 length, QObject* parent)
-    : QObject(parent), m_socket(socket), m_ssl(qobject_cast<QSslSocket*>(socket)), m_device(device), m_length(length)
+    : QObject(parent), m_socket(socket), m_ssl(qobject_cast<QSslSocket*>(socket)),
+      m_tls(qobject_cast<TlsSocket*>(socket)), m_device(device), m_length(length)
 {
 }
 
@@ -73,7 +75,10 @@ void HttpBodyWriter::pump()
         block.resize(got);
         if (m_length < 0)
             m_socket->write(chunkHeader(got));
-        if (m_ssl) {
+        if (m_tls) {
+            m_tls->writeShared(block);  // encrypted straight from this block
+            block = QByteArray();       // the next block must not write into the queued one
+        } else if (m_ssl) {
             // QSslSocket copies into its own buffer; record-sized pieces keep that buffer's
             // allocations small enough for malloc to recycle (whole blocks were mapped and
             // unmapped each time: a page fault per 4 KiB sent, about half the CPU of an upload).

@@ -9,6 +9,8 @@ class QTcpSocket;
 
 namespace ovra::http::detail {
 
+class TlsSocket;
+
 // Streams a request body from a device into a socket without buffering it: the device is read in
 // blocks only while less than kMaxQueued bytes wait in the socket (plain and encrypted), and
 // writing resumes from the socket's (encrypted)bytesWritten.
@@ -44,6 +46,7 @@ private:
 
     QTcpSocket* m_socket;
     QSslSocket* m_ssl;
+    TlsSocket* m_tls;
     QPointer<QIODevice> m_device;
     qint64 m_length;
     qint64 m_sent = 0;

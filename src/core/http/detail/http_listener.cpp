@@ -1,7 +1,7 @@
 #include "core/http/detail/http_listener.h"
 
 #include "core/http/detail/tls_server_context.h"
-#include "core/http/detail/tls_server_socket.h"
+#include "core/http/detail/tls_socket.h"
 #include "core/http/http_log.h"
 
 #include <QSslSocket>
@@ -24,7 +24,7 @@ HttpListener::~HttpListener() = default;
 void HttpListener::incomingConnection(qintptr descriptor)
 {
     if (m_fastTls) {
-        auto* socket = new TlsServerSocket(descriptor, m_fastTls, this);
+        auto* socket = new TlsSocket(descriptor, m_fastTls, this);
         if (socket->state() != QAbstractSocket::ConnectedState) {
             qCWarning(lcOvraHttp) << "cannot adopt accepted socket:" << socket->errorString();
             delete socket;

@@ -12,7 +12,7 @@ namespace ovra::http::detail {
 
 // Accepts sockets and, for TLS, starts the server handshake itself, so a peer that never
 // completes it is subject to the connection's stall time-out like any other slow peer. TLS
-// connections are TlsServerSockets when the configuration allows (see TlsServerContext), else
+// connections are TlsSockets when the configuration allows (see TlsServerContext), else
 // QSslSockets.
 class TlsServerContext;
 
@@ -30,7 +30,7 @@ protected:
 
 private:
     std::optional<QSslConfiguration> m_tls;
-    // The same identity for TlsServerSocket; null keeps QSslSocket.
+    // The same identity for TlsSocket; null keeps QSslSocket.
     std::shared_ptr<TlsServerContext> m_fastTls;
 };
 

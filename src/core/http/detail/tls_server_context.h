@@ -9,7 +9,7 @@ struct ssl_ctx_st;
 namespace ovra::http::detail {
 
 // An OpenSSL server context made from a Qt server configuration (certificate chain and key), for
-// TlsServerSocket. Only configurations that need nothing but that are taken: one that verifies
+// TlsSocket. Only configurations that need nothing but that are taken: one that verifies
 // client certificates, or names protocols or ciphers of its own, stays with QSslSocket.
 class TlsServerContext {
 public:

@@ -1,14 +1,19 @@
-#include "core/http/detail/tls_server_socket.h"
+#include "core/http/detail/tls_socket.h"
 
+#include "core/http/detail/tls_client_context.h"
 #include "core/http/detail/tls_server_context.h"
 #include "core/http/http_log.h"
 
+#include <QCryptographicHash>
 #include <QHostAddress>
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 
 #include <cerrno>
 #include <climits>
@@ -31,6 +36,8 @@ constexpr qint64 kGrowStep = 256 * 1024;
 constexpr qint64 kRecordBytes = 16 * 1024;
 // One pull decrypts at most this much before the event loop gets its turn again.
 constexpr qint64 kMaxPull = 1024 * 1024;
+// What a client collects of its encrypted records before writing them to the socket.
+constexpr long kWriteBufferBytes = 256 * 1024;
 
 QString opensslErrorText(const char* fallback)
 {
@@ -61,8 +68,8 @@ bool addressOf(int fd, bool peer, QHostAddress* address, quint16* port)
 
 } // namespace
 
-TlsServerSocket::TlsServerSocket(qintptr descriptor, std::shared_ptr<TlsServerContext> context, QObject* parent)
-    : QTcpSocket(parent), m_fd(int(descriptor)), m_context(std::move(context))
+TlsSocket::TlsSocket(qintptr descriptor, std::shared_ptr<TlsServerContext> context, QObject* parent)
+    : QTcpSocket(parent), m_fd(int(descriptor)), m_ctx(context->handle()), m_contextOwner(std::move(context))
 {
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
     QHostAddress address;
@@ -71,12 +78,92 @@ TlsServerSocket::TlsServerSocket(qintptr descriptor, std::shared_ptr<TlsServerCo
         setPeerAddress(address);
         setPeerPort(port);
     }
+    if (!startTls())
+        return;
+    // The client speaks first; its hello may be there already.
+    schedulePull();
+}
+
+TlsSocket::TlsSocket(std::shared_ptr<TlsClientContext> context, QByteArray pinnedDigest, QObject* parent)
+    : QTcpSocket(parent), m_ctx(context->handle()), m_contextOwner(std::move(context)), m_client(true),
+      m_pin(std::move(pinnedDigest))
+{
+}
+
+void TlsSocket::connectToPeer(const QHostAddress& address, quint16 port)
+{
+    if (!m_client || m_fd >= 0 || m_connecting)
+        return;
+    setPeerAddress(address);
+    setPeerPort(port);
+    setPeerName(address.toString());
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    bool ipv4 = false;
+    const quint32 v4 = address.toIPv4Address(&ipv4);
+    if (ipv4) {
+        auto* in = reinterpret_cast<sockaddr_in*>(&storage);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(port);
+        in->sin_addr.s_addr = htonl(v4);
+        length = sizeof(sockaddr_in);
+    } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, &bytes, sizeof bytes);
+        in6->sin6_scope_id = address.scopeId().toUInt();
+        length = sizeof(sockaddr_in6);
+    }
+    QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    setSocketState(QAbstractSocket::ConnectingState);
+    m_connecting = true;
+    int failure = EAFNOSUPPORT;
+    if (length > 0) {
+        m_fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        failure = m_fd < 0 ? errno : 0;
+    }
+    if (failure == 0 && ::connect(m_fd, reinterpret_cast<const sockaddr*>(&storage), length) != 0
+        && errno != EINPROGRESS)
+        failure = errno;
+    if (failure != 0) {
+        // Reported from the event loop, as a refused connection is with any socket.
+        QMetaObject::invokeMethod(this, [this, failure] { connectFailed(failure); }, Qt::QueuedConnection);
+        return;
+    }
+    // Writable once connected or refused.
+    m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &TlsSocket::onWritable);
+}
+
+void TlsSocket::connectFailed(int errorNumber)
+{
+    if (!m_connecting)
+        return;
+    m_connecting = false;
+    QAbstractSocket::SocketError error = QAbstractSocket::NetworkError;
+    if (errorNumber == ECONNREFUSED)
+        error = QAbstractSocket::ConnectionRefusedError;
+    else if (errorNumber == ETIMEDOUT)
+        error = QAbstractSocket::SocketTimeoutError;
+    else if (errorNumber == EACCES || errorNumber == EPERM)
+        error = QAbstractSocket::SocketAccessError;
+    else if (errorNumber == EAFNOSUPPORT)
+        error = QAbstractSocket::UnsupportedSocketOperationError;
+    fail(error, QString::fromLocal8Bit(std::strerror(errorNumber)));
+}
+
+bool TlsSocket::startTls()
+{
+    QHostAddress address;
+    quint16 port = 0;
     if (addressOf(m_fd, false, &address, &port)) {
         setLocalAddress(address);
         setLocalPort(port);
     }
-    m_ssl = SSL_new(m_context->handle());
-    if (!m_ssl || SSL_set_fd(m_ssl, m_fd) != 1) {
+    m_ssl = SSL_new(m_ctx);
+    if (!m_ssl || !attachDescriptor()) {
         setSocketError(QAbstractSocket::SslInternalError);
         setErrorString(opensslErrorText("cannot start TLS"));
         if (m_ssl)
@@ -84,49 +171,110 @@ TlsServerSocket::TlsServerSocket(qintptr descriptor, std::shared_ptr<TlsServerCo
         m_ssl = nullptr;
         ::close(m_fd);
         m_fd = -1;
-        return;
+        setSocketState(QAbstractSocket::UnconnectedState);
+        return false;
     }
-    SSL_set_accept_state(m_ssl);
-    QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    if (m_client) {
+        SSL_set_connect_state(m_ssl);
+        SSL_set_app_data(m_ssl, &m_pin);  // read by the context's peer check
+        // The system's verdict covers the address connected to, not just the chain.
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(m_ssl), peerAddress().toString().toLatin1().constData());
+    } else {
+        SSL_set_accept_state(m_ssl);
+        QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    }
     setSocketState(QAbstractSocket::ConnectedState);
 
     m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+    if (!m_writeNotifier) {
+        m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+        connect(m_writeNotifier, &QSocketNotifier::activated, this, &TlsSocket::onWritable);
+    }
     m_writeNotifier->setEnabled(false);
-    connect(m_readNotifier, &QSocketNotifier::activated, this, &TlsServerSocket::onReadable);
-    connect(m_writeNotifier, &QSocketNotifier::activated, this, &TlsServerSocket::onWritable);
-    // The client speaks first; its hello may be there already.
-    schedulePull();
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &TlsSocket::onReadable);
+    return true;
 }
 
-TlsServerSocket::~TlsServerSocket()
+bool TlsSocket::attachDescriptor()
+{
+    if (!m_client)
+        return SSL_set_fd(m_ssl, m_fd) == 1;
+    // A client sends bulk: its records collect in a buffer and leave in large writes, one system
+    // call (and one trip through the network stack) for many records instead of one each.
+    BIO* reader = BIO_new_socket(m_fd, BIO_NOCLOSE);
+    BIO* writer = BIO_new_socket(m_fd, BIO_NOCLOSE);
+    BIO* buffer = BIO_new(BIO_f_buffer());
+    if (!reader || !writer || !buffer || BIO_set_write_buffer_size(buffer, kWriteBufferBytes) != 1) {
+        BIO_free(reader);
+        BIO_free(writer);
+        BIO_free(buffer);
+        return false;
+    }
+    SSL_set_bio(m_ssl, reader, BIO_push(buffer, writer));
+    return true;
+}
+
+int TlsSocket::flushBuffered()
+{
+    BIO* out = SSL_get_wbio(m_ssl);
+    if (!out || BIO_wpending(out) <= 0)
+        return 1;
+    ERR_clear_error();
+    errno = 0;
+    if (BIO_flush(out) > 0)
+        return 1;
+    if (BIO_should_retry(out)) {
+        m_writeNotifier->setEnabled(true);
+        return 0;
+    }
+    return -1;
+}
+
+bool TlsSocket::peerTrusted() const
+{
+    X509* leaf = SSL_get1_peer_certificate(m_ssl);
+    if (!leaf)
+        return false;
+    bool trusted = SSL_get_verify_result(m_ssl) == X509_V_OK;
+    if (!trusted && !m_pin.isEmpty()) {
+        unsigned char* der = nullptr;
+        const int length = i2d_X509(leaf, &der);
+        if (length > 0)
+            trusted = QCryptographicHash::hash(QByteArrayView(der, length), QCryptographicHash::Sha256) == m_pin;
+        OPENSSL_free(der);
+    }
+    X509_free(leaf);
+    return trusted;
+}
+
+TlsSocket::~TlsSocket()
 {
     release(false);
 }
 
-qint64 TlsServerSocket::readLimit() const
+qint64 TlsSocket::readLimit() const
 {
     return readBufferSize() > 0 ? readBufferSize() : kDefaultReadLimit;
 }
 
-qint64 TlsServerSocket::bytesAvailable() const
+qint64 TlsSocket::bytesAvailable() const
 {
     return buffered() + QIODevice::bytesAvailable();
 }
 
-qint64 TlsServerSocket::bytesToWrite() const
+qint64 TlsSocket::bytesToWrite() const
 {
-    return m_out.size() - m_outStart;
+    return m_outBytes;
 }
 
-void TlsServerSocket::setReadBufferSize(qint64 size)
+void TlsSocket::setReadBufferSize(qint64 size)
 {
     QTcpSocket::setReadBufferSize(size);
     if (m_pausedFull && buffered() < readLimit())
         schedulePull();
 }
 
-void TlsServerSocket::setSocketOption(QAbstractSocket::SocketOption option, const QVariant& value)
+void TlsSocket::setSocketOption(QAbstractSocket::SocketOption option, const QVariant& value)
 {
     if (m_fd < 0)
         return;
@@ -137,7 +285,7 @@ void TlsServerSocket::setSocketOption(QAbstractSocket::SocketOption option, cons
         ::setsockopt(m_fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
 }
 
-void TlsServerSocket::schedulePull()
+void TlsSocket::schedulePull()
 {
     if (m_pullScheduled)
         return;
@@ -151,7 +299,7 @@ void TlsServerSocket::schedulePull()
         Qt::QueuedConnection);
 }
 
-void TlsServerSocket::schedulePush()
+void TlsSocket::schedulePush()
 {
     if (m_pushScheduled)
         return;
@@ -165,14 +313,34 @@ void TlsServerSocket::schedulePush()
         Qt::QueuedConnection);
 }
 
-void TlsServerSocket::onReadable()
+void TlsSocket::onReadable()
 {
     pull();
 }
 
-void TlsServerSocket::onWritable()
+void TlsSocket::onWritable()
 {
     m_writeNotifier->setEnabled(false);
+    if (m_connecting) {
+        int failure = 0;
+        socklen_t length = sizeof failure;
+        if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &failure, &length) != 0)
+            failure = errno;
+        if (failure != 0) {
+            connectFailed(failure);
+            return;
+        }
+        m_connecting = false;
+        if (!startTls()) {
+            emit errorOccurred(error());
+            return;
+        }
+        QPointer<TlsSocket> self(this);
+        emit connected();
+        if (self && m_ssl)
+            pull();  // sends the hello
+        return;
+    }
     if (!m_encrypted || m_readWantsWrite) {
         m_readWantsWrite = false;
         pull();
@@ -180,13 +348,18 @@ void TlsServerSocket::onWritable()
     push();
 }
 
-bool TlsServerSocket::handshake()
+bool TlsSocket::handshake()
 {
     ERR_clear_error();
     const int rc = SSL_do_handshake(m_ssl);
     if (rc == 1) {
+        if (m_client && !peerTrusted()) {
+            fail(QAbstractSocket::SslHandshakeFailedError,
+                 QStringLiteral("the peer's certificate is neither trusted by this system nor the pinned one"));
+            return false;
+        }
         m_encrypted = true;
-        QPointer<TlsServerSocket> self(this);
+        QPointer<TlsSocket> self(this);
         emit encrypted();
         if (!self || !m_ssl)
             return false;
@@ -207,7 +380,7 @@ bool TlsServerSocket::handshake()
     return false;
 }
 
-void TlsServerSocket::pull()
+void TlsSocket::pull()
 {
     if (!m_ssl || m_inPull)
         return;
@@ -271,7 +444,7 @@ void TlsServerSocket::pull()
     m_inPull = false;
     // Not reading while full makes the kernel window close, so the peer waits for us.
     m_readNotifier->setEnabled(!m_pausedFull && !closed);
-    QPointer<TlsServerSocket> self(this);
+    QPointer<TlsSocket> self(this);
     if (got > 0)
         emit readyRead();
     if (!self || !m_ssl)
@@ -285,20 +458,27 @@ void TlsServerSocket::pull()
         schedulePull();
 }
 
-void TlsServerSocket::push()
+void TlsSocket::push()
 {
     if (!m_ssl || !m_encrypted || m_inPush)
         return;
     m_inPush = true;
     qint64 written = 0;
-    while (m_outStart < m_out.size()) {
-        const int want = int(qMin<qint64>(m_out.size() - m_outStart, INT_MAX));
+    while (!m_out.empty()) {
+        const QByteArray& front = m_out.front();
+        const int want = int(qMin<qint64>(front.size() - m_outStart, INT_MAX));
         ERR_clear_error();
         errno = 0;
-        const int n = SSL_write(m_ssl, m_out.constData() + m_outStart, want);
+        // A retry after WANT_WRITE passes the same bytes again, as OpenSSL requires.
+        const int n = SSL_write(m_ssl, front.constData() + m_outStart, want);
         if (n > 0) {
             m_outStart += n;
+            m_outBytes -= n;
             written += n;
+            if (m_outStart == front.size()) {
+                m_out.pop_front();
+                m_outStart = 0;
+            }
             continue;
         }
         const int error = SSL_get_error(m_ssl, n);
@@ -315,19 +495,20 @@ void TlsServerSocket::push()
             fail(QAbstractSocket::SslInternalError, opensslErrorText("TLS error"));
         return;
     }
-    if (m_outStart == m_out.size()) {
-        m_out.clear();
-        m_outStart = 0;
+    if (flushBuffered() < 0) {
+        m_inPush = false;
+        peerClosed(true);
+        return;
     }
     m_inPush = false;
-    QPointer<TlsServerSocket> self(this);
+    QPointer<TlsSocket> self(this);
     if (written > 0)
         emit bytesWritten(written);
     if (self && m_closeAfterWrite && bytesToWrite() == 0)
         disconnectFromHost();
 }
 
-qint64 TlsServerSocket::readData(char* data, qint64 maxSize)
+qint64 TlsSocket::readData(char* data, qint64 maxSize)
 {
     const qint64 n = qMin(maxSize, buffered());
     if (n > 0) {
@@ -341,17 +522,30 @@ qint64 TlsServerSocket::readData(char* data, qint64 maxSize)
     return n;
 }
 
-qint64 TlsServerSocket::writeData(const char* data, qint64 size)
+qint64 TlsSocket::writeData(const char* data, qint64 size)
 {
     if (!m_ssl || state() != QAbstractSocket::ConnectedState)
         return -1;
-    m_out.append(data, size);
+    if (size > 0) {
+        m_out.emplace_back(data, size);
+        m_outBytes += size;
+    }
     if (m_encrypted)
         schedulePush();
     return size;
 }
 
-void TlsServerSocket::disconnectFromHost()
+void TlsSocket::writeShared(const QByteArray& data)
+{
+    if (!m_ssl || state() != QAbstractSocket::ConnectedState || data.isEmpty())
+        return;
+    m_out.push_back(data);
+    m_outBytes += data.size();
+    if (m_encrypted)
+        schedulePush();
+}
+
+void TlsSocket::disconnectFromHost()
 {
     if (!m_ssl) {
         release(true);
@@ -365,19 +559,20 @@ void TlsServerSocket::disconnectFromHost()
     if (m_encrypted) {
         ERR_clear_error();
         SSL_shutdown(m_ssl);  // best effort close_notify; the socket closes either way
+        flushBuffered();
     }
     release(true);
 }
 
-void TlsServerSocket::close()
+void TlsSocket::close()
 {
     release(true);
     QIODevice::close();
 }
 
-void TlsServerSocket::peerClosed(bool reset)
+void TlsSocket::peerClosed(bool reset)
 {
-    QPointer<TlsServerSocket> self(this);
+    QPointer<TlsSocket> self(this);
     setSocketError(QAbstractSocket::RemoteHostClosedError);
     setErrorString(reset ? QStringLiteral("Connection reset by peer") : QStringLiteral("The remote host closed the connection"));
     emit errorOccurred(QAbstractSocket::RemoteHostClosedError);
@@ -385,10 +580,10 @@ void TlsServerSocket::peerClosed(bool reset)
         release(true);
 }
 
-void TlsServerSocket::fail(QAbstractSocket::SocketError error, const QString& text)
+void TlsSocket::fail(QAbstractSocket::SocketError error, const QString& text)
 {
     qCDebug(lcOvraHttp) << "TLS connection from" << peerAddress().toString() << "failed:" << text;
-    QPointer<TlsServerSocket> self(this);
+    QPointer<TlsSocket> self(this);
     setSocketError(error);
     setErrorString(text);
     emit errorOccurred(error);
@@ -396,7 +591,7 @@ void TlsServerSocket::fail(QAbstractSocket::SocketError error, const QString& te
         release(true);
 }
 
-void TlsServerSocket::release(bool notifyClose)
+void TlsSocket::release(bool notifyClose)
 {
     delete m_readNotifier;
     m_readNotifier = nullptr;
@@ -412,10 +607,13 @@ void TlsServerSocket::release(bool notifyClose)
     }
     m_out.clear();
     m_outStart = 0;
+    m_outBytes = 0;
     m_closeAfterWrite = false;
-    const bool wasOpen = state() != QAbstractSocket::UnconnectedState;
+    m_connecting = false;
+    // As with any socket, only a connection that was made reports its end.
+    const bool wasConnected = state() == QAbstractSocket::ConnectedState || state() == QAbstractSocket::ClosingState;
     setSocketState(QAbstractSocket::UnconnectedState);
-    if (notifyClose && wasOpen)
+    if (notifyClose && wasConnected)
         emit disconnected();
 }
 

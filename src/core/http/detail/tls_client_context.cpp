@@ -1,0 +1,76 @@
+#include "core/http/detail/tls_client_context.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+
+#include <openssl/err.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/ssl.h>
+
+#include <mutex>
+
+namespace ovra::http::detail {
+
+namespace {
+
+// As on the server side: several records per read() instead of two system calls per record.
+constexpr long kReadAheadBytes = 128 * 1024;
+
+// The whole decision on the peer, taken inside the handshake so that a refused peer never sees
+// the client finish it: a chain the system trusts for the address connected to, or else exactly
+// the pinned certificate (the socket's pin is the SSL object's app data).
+int verifyPeer(X509_STORE_CTX* store, void*)
+{
+    if (X509_verify_cert(store) == 1)
+        return 1;
+    auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    const auto* pin = ssl ? static_cast<const QByteArray*>(SSL_get_app_data(ssl)) : nullptr;
+    X509* leaf = X509_STORE_CTX_get0_cert(store);
+    if (!pin || pin->isEmpty() || !leaf)
+        return 0;
+    unsigned char* der = nullptr;
+    const int length = i2d_X509(leaf, &der);
+    const bool pinned = length > 0
+        && QCryptographicHash::hash(QByteArrayView(der, length), QCryptographicHash::Sha256) == *pin;
+    OPENSSL_free(der);
+    if (!pinned)
+        return 0;
+    X509_STORE_CTX_set_error(store, X509_V_OK);
+    return 1;
+}
+
+} // namespace
+
+std::shared_ptr<TlsClientContext> TlsClientContext::shared()
+{
+    static std::mutex mutex;
+    static std::weak_ptr<TlsClientContext> current;
+    std::lock_guard lock(mutex);
+    if (auto context = current.lock())
+        return context;
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    if (!ctx) {
+        ERR_clear_error();
+        return nullptr;
+    }
+    std::shared_ptr<TlsClientContext> context(new TlsClientContext(ctx));
+    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    SSL_CTX_set_read_ahead(ctx, 1);
+    SSL_CTX_set_default_read_buffer_len(ctx, kReadAheadBytes);
+    SSL_CTX_set_options(ctx, SSL_OP_NO_RENEGOTIATION);
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_cert_verify_callback(ctx, verifyPeer, nullptr);
+    if (SSL_CTX_set_default_verify_paths(ctx) != 1)
+        ERR_clear_error();
+    current = context;
+    return context;
+}
+
+TlsClientContext::~TlsClientContext()
+{
+    SSL_CTX_free(m_ctx);
+}
+
+} // namespace ovra::http::detail

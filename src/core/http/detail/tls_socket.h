@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <deque>
+#include <memory>
+
+class QSocketNotifier;
+struct ssl_st;
+struct ssl_ctx_st;
+
+namespace ovra::http::detail {
+
+class TlsClientContext;
+class TlsServerContext;
+
+// A TLS connection, either side, with OpenSSL working on the descriptor itself.
+//
+// QSslSocket runs OpenSSL over memory buffers: every byte is copied between the plain socket's
+// buffer, a BIO and its own buffer on the way in and on the way out; an upload receiver spent a
+// third of its time in those copies. Here OpenSSL reads the socket with read-ahead and decrypts
+// into one bounded buffer that read() empties, and encrypts straight from what was written.
+//
+// It behaves like the QSslSocket it replaces, as far as the HTTP layer uses one: the handshake
+// ends with encrypted(); readyRead, bytesWritten, errorOccurred and disconnected as for any
+// QTcpSocket; bytesToWrite() counts what OpenSSL has not yet taken; the read buffer is bounded by
+// setReadBufferSize() (1 MiB when unset), and reading the socket stops while it is full.
+class TlsSocket : public QTcpSocket {
+    Q_OBJECT
+public:
+    // The server side of an accepted connection; the handshake starts at once.
+    TlsSocket(qintptr descriptor, std::shared_ptr<TlsServerContext> context, QObject* parent = nullptr);
+    // A client; connectToPeer() starts it. The peer is accepted when the system trusts its
+    // certificate for the address connected to, or when the certificate's DER SHA-256 digest is
+    // `pinnedDigest`; any other peer fails the handshake before a byte written here is sent.
+    TlsSocket(std::shared_ptr<TlsClientContext> context, QByteArray pinnedDigest, QObject* parent = nullptr);
+    ~TlsSocket() override;
+
+    // Client only: connects, then runs the handshake (connected(), then encrypted()).
+    void connectToPeer(const QHostAddress& address, quint16 port);
+    // Queues `data` without copying it (a shared QByteArray); write() copies.
+    void writeShared(const QByteArray& data);
+
+    bool isEncrypted() const { return m_encrypted; }
+
+    qint64 bytesAvailable() const override;
+    qint64 bytesToWrite() const override;
+    bool isSequential() const override { return true; }
+    void close() override;
+    void disconnectFromHost() override;
+    void setReadBufferSize(qint64 size) override;
+    void setSocketOption(QAbstractSocket::SocketOption option, const QVariant& value) override;
+    bool waitForConnected(int) override { return false; }
+    bool waitForReadyRead(int) override { return false; }
+    bool waitForBytesWritten(int) override { return false; }
+    bool waitForDisconnected(int) override { return false; }
+
+signals:
+    void encrypted();
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    void onReadable();
+    void onWritable();
+    bool startTls();
+    bool attachDescriptor();
+    // Writes out what the client's write buffer holds: 1 done, 0 wait for writable, -1 failed.
+    int flushBuffered();
+    void connectFailed(int errorNumber);
+    bool peerTrusted() const;
+    void schedulePull();
+    void schedulePush();
+    bool handshake();
+    void pull();
+    void push();
+    qint64 readLimit() const;
+    qint64 buffered() const { return m_inEnd - m_inStart; }
+    void peerClosed(bool reset);
+    void fail(QAbstractSocket::SocketError error, const QString& text);
+    void release(bool notifyClose);
+
+    int m_fd = -1;
+    ssl_st* m_ssl = nullptr;
+    ssl_ctx_st* m_ctx = nullptr;
+    std::shared_ptr<void> m_contextOwner;
+    bool m_client = false;
+    bool m_connecting = false;
+    QByteArray m_pin;
+    QSocketNotifier* m_readNotifier = nullptr;
+    QSocketNotifier* m_writeNotifier = nullptr;
+    std::unique_ptr<char[]> m_in;
+    qint64 m_inCapacity = 0;
+    qint64 m_inStart = 0;
+    qint64 m_inEnd = 0;
+    std::deque<QByteArray> m_out;  // plain text not yet taken by OpenSSL
+    qint64 m_outStart = 0;         // bytes of m_out.front() already taken
+    qint64 m_outBytes = 0;
+    bool m_encrypted = false;
+    bool m_readWantsWrite = false;
+    bool m_pausedFull = false;
+    bool m_pullScheduled = false;
+    bool m_pushScheduled = false;
+    bool m_inPull = false;
+    bool m_inPush = false;
+    bool m_closeAfterWrite = false;
+};
+
+} // namespace ovra::http::detail
