@@ -36,14 +36,14 @@ QtObject {
     // scheme; the accents of the other kinds are harmonised with a system-derived scheme.
     function toastColors(kind, theme) {
         const k = Math.max(0, Math.min(3, kind))
-        const spec = toastKinds[k]
+        const look = toastKinds[k]
         if (k === 0) {
             return { background: theme.colors.onBackground, foreground: theme.colors.background,
-                     glyph: spec.glyph, glyphStyle: spec.glyphStyle }
+                     glyph: look.glyph, glyphStyle: look.glyphStyle }
         }
         const accent = UiUtils.isBuiltInScheme(theme)
             ? toastAccents[k] : AuKit.harmonize(toastAccents[k], theme.colors.primary)
-        return { background: accent, foreground: "#FFFFFF", glyph: spec.glyph, glyphStyle: spec.glyphStyle }
+        return { background: accent, foreground: "#FFFFFF", glyph: look.glyph, glyphStyle: look.glyphStyle }
     }
 
     // Shows a toast over the window of `context`; fire and forget. Does nothing when `context` is
