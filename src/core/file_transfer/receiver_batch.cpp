@@ -57,14 +57,7 @@ ReceiverBatch::ReceiverBatch(AppContext& context, ReceivingProvider& receiving, 
 ReceiverBatch::~ReceiverBatch()
 {
     discardCurrentFile();
-    if (m_deferringTelemetry) {
-        m_deferringTelemetry = false;
-        try {
-            m_context.log().endDeferredWrites();
-        } catch (const std::exception& failure) {
-            logError(QString::fromUtf8(failure.what()));
-        }
-    }
+    endTelemetryDeferral();
 }
 
 QString ReceiverBatch::targetPath(const QString& name, bool pictureOrVideo) const
@@ -242,6 +235,18 @@ void ReceiverBatch::abandon()
     emit batchAbandoned();
 }
 
+void ReceiverBatch::endTelemetryDeferral()
+{
+    if (!m_deferringTelemetry)
+        return;
+    m_deferringTelemetry = false;
+    try {
+        m_context.log().endDeferredWrites();
+    } catch (const std::exception& failure) {
+        logError(QString::fromUtf8(failure.what()));
+    }
+}
+
 void ReceiverBatch::flushTelemetry()
 {
     try {
@@ -255,15 +260,8 @@ void ReceiverBatch::endBatch()
 {
     m_abandonTimer.stop();
     m_flushTimer.stop();
-    if (m_deferringTelemetry) {
-        // Every file of the batch is on record before its last answer goes out.
-        m_deferringTelemetry = false;
-        try {
-            m_context.log().endDeferredWrites();
-        } catch (const std::exception& failure) {
-            logError(QString::fromUtf8(failure.what()));
-        }
-    }
+    // Every file of the batch is on record before its last answer goes out.
+    endTelemetryDeferral();
     m_receiving.setCurrentFile(std::nullopt);
     if (m_hooks.batchEnded && !m_senderAddress.isEmpty())
         m_hooks.batchEnded(m_senderAddress);

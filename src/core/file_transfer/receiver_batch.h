@@ -96,6 +96,7 @@ private:
     void endBatch();
     void abandon();
     void flushTelemetry();
+    void endTelemetryDeferral();
     void discardCurrentFile();
     void logError(const QString& message);
 

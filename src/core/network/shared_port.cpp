@@ -1,5 +1,7 @@
 #include "core/network/shared_port.h"
 
+#include "core/network/socket_address.h"
+
 #include <QTcpServer>
 
 #include <arpa/inet.h>
@@ -31,25 +33,9 @@ QString systemError(const char* step)
 
 qintptr openSharedListenSocket(const QHostAddress& address, quint16 port, QString* error)
 {
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    if (isV4) {
-        auto* in = reinterpret_cast<sockaddr_in*>(&storage);
-        in->sin_family = AF_INET;
-        in->sin_port = htons(port);
-        in->sin_addr.s_addr = htonl(v4);
-        length = sizeof(sockaddr_in);
-    } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-        auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
-        in6->sin6_family = AF_INET6;
-        in6->sin6_port = htons(port);
-        const Q_IPV6ADDR bytes = address.toIPv6Address();
-        std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
-        in6->sin6_scope_id = address.scopeId().toUInt();
-        length = sizeof(sockaddr_in6);
-    } else {
+    sockaddr_storage storage;
+    const socklen_t length = toSocketAddress(address, port, &storage);
+    if (length == 0) {
         fail(error, QStringLiteral("Not an IP address: \"%1\"").arg(address.toString()));
         return -1;
     }

@@ -1,5 +1,7 @@
 #include "core/http/detail/tls_client_context.h"
 
+#include "core/http/detail/tls_transport_options.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 
@@ -13,9 +15,6 @@
 namespace ovra::http::detail {
 
 namespace {
-
-// As on the server side: several records per read() instead of two system calls per record.
-constexpr long kReadAheadBytes = 128 * 1024;
 
 // The whole decision on the peer, taken inside the handshake so that a refused peer never sees
 // the client finish it: a chain the system trusts for the address connected to, or else exactly
@@ -55,11 +54,7 @@ std::shared_ptr<TlsClientContext> TlsClientContext::shared()
         return nullptr;
     }
     std::shared_ptr<TlsClientContext> context(new TlsClientContext(ctx));
-    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
-    SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
-    SSL_CTX_set_read_ahead(ctx, 1);
-    SSL_CTX_set_default_read_buffer_len(ctx, kReadAheadBytes);
-    SSL_CTX_set_options(ctx, SSL_OP_NO_RENEGOTIATION);
+    applyTransportOptions(ctx, TLS1_2_VERSION);
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_cert_verify_callback(ctx, verifyPeer, nullptr);
     if (SSL_CTX_set_default_verify_paths(ctx) != 1)

@@ -1,5 +1,7 @@
 #include "core/http/detail/tls_server_context.h"
 
+#include "core/http/detail/tls_transport_options.h"
+
 #include "core/http/http_log.h"
 
 #include <QSslCertificate>
@@ -15,10 +17,6 @@
 namespace ovra::http::detail {
 
 namespace {
-
-// Records are decrypted straight out of a read-ahead buffer this large, so one read() brings
-// several 16 KiB records instead of two system calls per record.
-constexpr long kReadAheadBytes = 128 * 1024;
 
 int minimumVersion(QSsl::SslProtocol protocol)
 {
@@ -63,11 +61,7 @@ std::shared_ptr<TlsServerContext> TlsServerContext::create(const QSslConfigurati
     if (!ctx)
         return nullptr;
     std::shared_ptr<TlsServerContext> context(new TlsServerContext(ctx));
-    SSL_CTX_set_min_proto_version(ctx, version);
-    SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
-    SSL_CTX_set_read_ahead(ctx, 1);
-    SSL_CTX_set_default_read_buffer_len(ctx, kReadAheadBytes);
-    SSL_CTX_set_options(ctx, SSL_OP_NO_RENEGOTIATION);
+    applyTransportOptions(ctx, version);
 
     bool ok = true;
     for (qsizetype i = 0; ok && i < chain.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "core/http/detail/tls_client_context.h"
 #include "core/http/detail/tls_server_context.h"
 #include "core/http/http_log.h"
+#include "core/network/socket_address.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>
@@ -97,25 +98,8 @@ void TlsSocket::connectToPeer(const QHostAddress& address, quint16 port)
     setPeerAddress(address);
     setPeerPort(port);
     setPeerName(address.toString());
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-    bool ipv4 = false;
-    const quint32 v4 = address.toIPv4Address(&ipv4);
-    if (ipv4) {
-        auto* in = reinterpret_cast<sockaddr_in*>(&storage);
-        in->sin_family = AF_INET;
-        in->sin_port = htons(port);
-        in->sin_addr.s_addr = htonl(v4);
-        length = sizeof(sockaddr_in);
-    } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
-        auto* in6 = reinterpret_cast<sockaddr_in6*>(&storage);
-        in6->sin6_family = AF_INET6;
-        in6->sin6_port = htons(port);
-        const Q_IPV6ADDR bytes = address.toIPv6Address();
-        std::memcpy(&in6->sin6_addr, &bytes, sizeof bytes);
-        in6->sin6_scope_id = address.scopeId().toUInt();
-        length = sizeof(sockaddr_in6);
-    }
+    sockaddr_storage storage;
+    const socklen_t length = toSocketAddress(address, port, &storage);
     QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     setSocketState(QAbstractSocket::ConnectingState);
     m_connecting = true;
