@@ -13,9 +13,6 @@ using namespace ovra::test;
 
 namespace {
 
-const QString ownId = "0a1b2c3d-1111-4222-8333-9f8e7d6c5b4a";
-const QString peerId = "77777777-1111-4222-8333-000000000042";
-
 // One instance listening on 127.0.0.2:9093.
 struct ListenerFixture {
     explicit ListenerFixture(DiscoveryListener::Limits limits = {8, std::chrono::milliseconds(500)},

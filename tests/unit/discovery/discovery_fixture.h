@@ -17,6 +17,10 @@
 
 namespace ovra::test {
 
+// The device ids the discovery tests use: this instance's and a peer's.
+inline const QString ownId = QStringLiteral("0a1b2c3d-1111-4222-8333-9f8e7d6c5b4a");
+inline const QString peerId = QStringLiteral("77777777-1111-4222-8333-000000000042");
+
 // One simulated instance: its own data folder, identity and pinned address.
 struct Instance {
     explicit Instance(const QString& address, const QString& id = "aaaa-bbbb-000000000001",

@@ -11,8 +11,6 @@ using namespace ovra::test;
 
 namespace {
 
-const QString ownId = "0a1b2c3d-1111-4222-8333-9f8e7d6c5b4a";
-
 struct DudidFixture {
     explicit DudidFixture(const QString& address = "192.168.1.10")
         : me(address, ownId), dudid(*me.context, me.provider, connector)
@@ -87,8 +85,7 @@ TEST(Dudid, WithoutNetworkNameNothingIsReadOrCleared)
 TEST(Dudid, DiscoverAddsAnsweringPeersButNeverTheOwnDevice)
 {
     DudidFixture f;
-    const QString peerId = "77777777-1111-4222-8333-000000000042";
-    for (const auto* address : {"192.168.1.20", "192.168.1.21", "192.168.1.22"})
+        for (const auto* address : {"192.168.1.20", "192.168.1.21", "192.168.1.22"})
         f.dudid.addToMemory({"Home", address});
     using K = FakePeerConnector::Kind;
     f.connector.peers["192.168.1.20"] = {K::Greet, descriptor("Tab", "192.168.1.20", "Android", peerId)};

@@ -12,9 +12,6 @@ using namespace ovra::test;
 
 namespace {
 
-const QString ownId = "0a1b2c3d-1111-4222-8333-9f8e7d6c5b4a";
-const QString peerId = "77777777-1111-4222-8333-000000000042";
-
 // A sweep with no pacing, so 256 fake attempts take no real time.
 struct SweepFixture {
     explicit SweepFixture(Sweep::Options options = fast())

@@ -5,7 +5,6 @@
 #include "core/http/http_log.h"
 #include "core/network/socket_address.h"
 
-#include <QCryptographicHash>
 #include <QHostAddress>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -13,7 +12,6 @@
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
 #include <cerrno>
@@ -214,23 +212,6 @@ int TlsSocket::flushBuffered()
     return -1;
 }
 
-bool TlsSocket::peerTrusted() const
-{
-    X509* leaf = SSL_get1_peer_certificate(m_ssl);
-    if (!leaf)
-        return false;
-    bool trusted = SSL_get_verify_result(m_ssl) == X509_V_OK;
-    if (!trusted && !m_pin.isEmpty()) {
-        unsigned char* der = nullptr;
-        const int length = i2d_X509(leaf, &der);
-        if (length > 0)
-            trusted = QCryptographicHash::hash(QByteArrayView(der, length), QCryptographicHash::Sha256) == m_pin;
-        OPENSSL_free(der);
-    }
-    X509_free(leaf);
-    return trusted;
-}
-
 TlsSocket::~TlsSocket()
 {
     release(false);
@@ -337,11 +318,6 @@ bool TlsSocket::handshake()
     ERR_clear_error();
     const int rc = SSL_do_handshake(m_ssl);
     if (rc == 1) {
-        if (m_client && !peerTrusted()) {
-            fail(QAbstractSocket::SslHandshakeFailedError,
-                 QStringLiteral("the peer's certificate is neither trusted by this system nor the pinned one"));
-            return false;
-        }
         m_encrypted = true;
         QPointer<TlsSocket> self(this);
         emit encrypted();

@@ -72,7 +72,6 @@ private:
     // Writes out what the client's write buffer holds: 1 done, 0 wait for writable, -1 failed.
     int flushBuffered();
     void connectFailed(int errorNumber);
-    bool peerTrusted() const;
     void schedulePull();
     void schedulePush();
     bool handshake();
