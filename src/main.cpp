@@ -1,4 +1,4 @@
-#include "app/run_options.h"
+#include "core/context/run_options.h"
 #include "cli/cli.h"
 #include "wrapper/gui_run.h"
 

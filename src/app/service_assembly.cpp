@@ -1,9 +1,10 @@
-#include "core/misc/live_services.h"
+#include "app/service_assembly.h"
 
-#include "app/app_context.h"
-#include "app/prompter.h"
+#include "core/context/app_context.h"
+#include "core/context/prompter.h"
 #include "app/secure_transport.h"
 #include "core/discovery/discovery_service.h"
+#include "core/events/interpreter.h"
 #include "core/file_transfer/file_transfer_server.h"
 #include "core/file_transfer/permission_server.h"
 #include "core/file_transfer/permission_service.h"
@@ -17,21 +18,23 @@
 
 namespace ovra {
 
-LiveServices::LiveServices(AppContext& context, Providers& providers, Prompter& prompter,
+ServiceAssembly::ServiceAssembly(AppContext& context, Providers& providers, Prompter& prompter,
                            SecureTransport& tls, NotificationService& notifications, QObject* parent)
     : QObject(parent), m_context(context), m_providers(providers), m_prompter(prompter), m_tls(tls)
 {
     m_permission = std::make_unique<PermissionService>(PermissionService::Dependencies{
         context.settings(), providers.main, providers.receiving, m_granted, prompter, notifications,
         &context.log(), context.platform().kind()});
-    m_messages = std::make_unique<TcpService>(context.localAddress(), prompter);
+    m_messages = std::make_unique<TcpService>(
+        context.localAddress(),
+        [&prompter](const QString& kind, const QString& body) { interpreter(kind, body, prompter); });
     m_mdns = std::make_unique<MdnsServices>(context, providers.main,
                                             mdns::makeMdnsBackend(context.platform().kind()));
     m_discovery = std::make_unique<DiscoveryService>(context, providers.main);
     m_speedometer = std::make_unique<speedometer::Speedometer>(context, tls.identity());
 }
 
-LiveServices::~LiveServices()
+ServiceAssembly::~ServiceAssembly()
 {
     for (const auto& server : m_servers)
         delete server.data();
@@ -39,7 +42,7 @@ LiveServices::~LiveServices()
     m_speedometer->stop();
 }
 
-void LiveServices::hostFileTransfer(std::function<void(QObject*)> bound)
+void ServiceAssembly::hostFileTransfer(std::function<void(QObject*)> bound)
 {
     FileTransferServer::Wiring wiring;
     wiring.hooks.successToast = [this](const QString& text) {
@@ -51,8 +54,8 @@ void LiveServices::hostFileTransfer(std::function<void(QObject*)> bound)
 
     auto* server = new FileTransferServer(m_context, m_providers.receiving, m_providers.appState,
                                           std::move(wiring), this);
-    connect(server, &FileTransferServer::fileStored, this, &LiveServices::fileStored);
-    connect(server, &FileTransferServer::batchFinished, this, &LiveServices::batchFinished);
+    connect(server, &FileTransferServer::fileStored, this, &ServiceAssembly::fileStored);
+    connect(server, &FileTransferServer::batchFinished, this, &ServiceAssembly::batchFinished);
     QSslConfiguration context;
     try {
         context = m_tls.serverContext();
@@ -74,33 +77,33 @@ void LiveServices::hostFileTransfer(std::function<void(QObject*)> bound)
     bound(server);
 }
 
-QCoro::Task<QObject*> LiveServices::broadcast()
+QCoro::Task<QObject*> ServiceAssembly::broadcast()
 {
     co_return co_await m_mdns->broadcast();
 }
 
-QCoro::Task<void> LiveServices::discover()
+QCoro::Task<void> ServiceAssembly::discover()
 {
     co_await m_mdns->discover();
 }
 
-void LiveServices::hostDiscoveryListener()
+void ServiceAssembly::hostDiscoveryListener()
 {
     m_discovery->host();
 }
 
-void LiveServices::hostSpeedometer()
+void ServiceAssembly::hostSpeedometer()
 {
     // Runs until the server stops; nothing here waits for it.
     m_speedometer->host();
 }
 
-void LiveServices::hostMessageChannel()
+void ServiceAssembly::hostMessageChannel()
 {
     m_messages->host();
 }
 
-void LiveServices::hostPermissionServer(std::function<void(QObject*)> bound)
+void ServiceAssembly::hostPermissionServer(std::function<void(QObject*)> bound)
 {
     if (auto* server = PermissionServer::host(*m_permission, m_context.localAddress(),
                                               &m_context.log(), this)) {
@@ -111,7 +114,7 @@ void LiveServices::hostPermissionServer(std::function<void(QObject*)> bound)
     }
 }
 
-QCoro::Task<void> LiveServices::closeServer(QObject* server)
+QCoro::Task<void> ServiceAssembly::closeServer(QObject* server)
 {
     if (auto* receiver = qobject_cast<FileTransferServer*>(server))
         receiver->close();
@@ -120,7 +123,7 @@ QCoro::Task<void> LiveServices::closeServer(QObject* server)
     co_return;
 }
 
-QCoro::Task<void> LiveServices::stopBroadcast(QObject* handle)
+QCoro::Task<void> ServiceAssembly::stopBroadcast(QObject* handle)
 {
     co_await MdnsServices::stopAnnouncement(handle);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/file_transfer/granted_peers.h"
-#include "core/misc/service_set.h"
+#include "core/lifecycle/service_set.h"
 #include "models/ovra_file.h"
 
 #include <QList>
@@ -28,12 +28,12 @@ struct Providers;
 
 // The real network services of one application shell: what the lifecycle starts, in the form
 // the lifecycle asks for. Its signals let a front end (window or terminal) show what happens.
-class LiveServices : public QObject, public ServiceSet {
+class ServiceAssembly : public QObject, public ServiceSet {
     Q_OBJECT
 public:
-    LiveServices(AppContext& context, Providers& providers, Prompter& prompter,
+    ServiceAssembly(AppContext& context, Providers& providers, Prompter& prompter,
                  SecureTransport& tls, NotificationService& notifications, QObject* parent = nullptr);
-    ~LiveServices() override;
+    ~ServiceAssembly() override;
 
     GrantedPeers& granted() { return m_granted; }
     PermissionService& permission() { return *m_permission; }

@@ -1,9 +1,9 @@
-#include "wrapper/shell_services.h"
+#include "app/shell_services.h"
 
-#include "app/app_context.h"
-#include "app/prompter.h"
+#include "core/context/app_context.h"
+#include "core/context/prompter.h"
 #include "providers/providers.h"
-#include "ui/ui_log.h"
+#include "app/app_log.h"
 
 namespace ovra {
 
@@ -15,9 +15,9 @@ ShellServices::ShellServices(AppContext& context, Providers& providers, Prompter
       m_lifecycle(m_live, context.platform().kind(), providers.main, context.log(),
 prompter)
 {
-    connect(&m_live, &LiveServices::serviceFailed, this,
+    connect(&m_live, &ServiceAssembly::serviceFailed, this,
             [](const QString& service, const QString& reason) {
-                qCWarning(ui::lcUi) << "The" << service << "service did not start:" << reason;
+                qCWarning(app::lcApp) << "The" << service << "service did not start:" << reason;
             });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/misc/live_services.h"
-#include "core/misc/network_services.h"
+#include "app/service_assembly.h"
+#include "core/lifecycle/network_services.h"
 
 #include <QObject>
 
@@ -27,7 +27,7 @@ public:
     bool started() const { return m_started; }
 
 private:
-    LiveServices m_live;
+    ServiceAssembly m_live;
     NetworkServices m_lifecycle;
     bool m_started = false;
 };

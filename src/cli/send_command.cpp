@@ -2,7 +2,6 @@
 #include "cli/commands.h"
 #include "cli/progress_line.h"
 #include "app/shutdown_signals.h"
-#include "cli/terminal_prompter.h"
 #include "core/file_transfer/send_flow.h"
 #include "core/network/tcp_service.h"
 #include "core/speedometer/speedometer.h"
@@ -115,8 +114,7 @@ int sendCommand(AppContext& context, const QStringList& arguments, QTextStream& 
     }
 
     SecureTransport tls(context);
-    TerminalPrompter prompter(AcceptPolicy::Trusted, out);
-    TcpService messages(context.localAddress(), prompter);
+    TcpService messages(context.localAddress(), {});
     speedometer::Speedometer speedometer(context, tls.identity());
     SendFlow flow(context, messages, [&speedometer](const QString& ip, auto done) {
         probeSpeed(&speedometer, ip, std::move(done));
@@ -163,8 +161,7 @@ int textCommand(AppContext& context, const QStringList& arguments, QTextStream& 
     }
     if (!ensureIdentity(context, err))
         return Failure;
-    TerminalPrompter prompter(AcceptPolicy::Trusted, out);
-    TcpService messages(context.localAddress(), prompter);
+    TcpService messages(context.localAddress(), {});
     int exitCode = Failure;
     // The body names the sender, as the text dialog on the other side shows it.
     const QString body = context.settings().get(settings::Name) + QStringLiteral(" | ") + arguments[2];

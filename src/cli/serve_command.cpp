@@ -4,9 +4,9 @@
 #include "cli/terminal_prompter.h"
 #include "core/device/identity.h"
 #include "core/file_transfer/permission_service.h"
-#include "core/misc/live_services.h"
+#include "app/service_assembly.h"
 #include "core/mdns/mdns_services.h"
-#include "core/misc/network_services.h"
+#include "core/lifecycle/network_services.h"
 #include "core/network/tcp_service.h"
 #include "core/notifications/make_notification_service.h"
 #include "core/notifications/notification_service.h"
@@ -94,7 +94,7 @@ int serveCommand(AppContext& context, const QStringList& arguments, QTextStream&
     TerminalPrompter prompter(options->policy, out);
     auto notifications = makeNotificationService(context.platform());
     notifications->initialize([](std::optional<QString>) {});
-    LiveServices services(context, providers, prompter, tls, *notifications);
+    ServiceAssembly services(context, providers, prompter, tls, *notifications);
     NetworkServices lifecycle(services, context.platform().kind(), providers.main, context.log(),
 prompter);
 
@@ -109,14 +109,14 @@ prompter);
                                  << (answer == QLatin1String("true") ? "accepted" : "declined")
                                  << Qt::endl;
                      });
-    QObject::connect(&services, &LiveServices::fileStored, &services,
+    QObject::connect(&services, &ServiceAssembly::fileStored, &services,
                      [&out](const OvraFile& file) { out << "stored " << file.path << Qt::endl; });
-    QObject::connect(&services, &LiveServices::serviceFailed, &services,
+    QObject::connect(&services, &ServiceAssembly::serviceFailed, &services,
                      [&err](const QString& service, const QString& reason) {
                          err << "ovra: the " << service << " service did not start: " << reason
                              << Qt::endl;
                      });
-    QObject::connect(&services, &LiveServices::batchFinished, &services, [&out](int count) {
+    QObject::connect(&services, &ServiceAssembly::batchFinished, &services, [&out](int count) {
         out << "batch finished: " << count << (count == 1 ? " file" : " files") << Qt::endl;
     });
 

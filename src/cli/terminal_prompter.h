@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/prompter.h"
+#include "core/context/prompter.h"
 
 #include <QList>
 #include <QSocketNotifier>

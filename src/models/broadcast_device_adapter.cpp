@@ -1,4 +1,4 @@
-#include "store/broadcast_device_adapter.h"
+#include "models/broadcast_device_adapter.h"
 
 #include "models/broadcast_device.h"
 #include "store/binary_writer.h"

@@ -1,4 +1,4 @@
-#include "store/broadcast_group_adapter.h"
+#include "models/broadcast_group_adapter.h"
 
 #include "models/broadcast_group.h"
 #include "store/binary_writer.h"

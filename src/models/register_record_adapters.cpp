@@ -1,7 +1,7 @@
-#include "store/register_record_adapters.h"
+#include "models/register_record_adapters.h"
 
-#include "store/broadcast_device_adapter.h"
-#include "store/broadcast_group_adapter.h"
+#include "models/broadcast_device_adapter.h"
+#include "models/broadcast_group_adapter.h"
 #include "store/key_value_store.h"
 
 namespace ovra::store {

@@ -1,4 +1,4 @@
-#include "core/file_transfer/file_naming.h"
+#include "services/file_naming.h"
 
 #include "services/random_names.h"
 

@@ -1,12 +1,11 @@
-#include "wrapper/gui_context.h"
+#include "ui/gui_context.h"
 
 #include "app/assets.h"
 #include "ui/dialogs/gui_prompter.h"
 #include "ui/misc/rate_app.h"
 #include "ui/setup/permissions_controller.h"
 #include "ui/setup/setup_controller.h"
-#include "wrapper/app_wrapper_state.h"
-#include "wrapper/shell_services.h"
+#include "app/shell_services.h"
 
 #include "core/global_state/globals.h"
 #include "core/misc/received_content.h"
@@ -153,11 +152,6 @@ T* GuiContext::owned(T* object)
 {
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
     return object;
-}
-
-AppWrapperState* GuiContext::createGate(QObject* owner)
-{
-    return owned(new AppWrapperState(m_context.platform(), m_context.settings(), owner));
 }
 
 ui::SetupController* GuiContext::createSetup(QObject* owner)

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "app/deployment_config.h"
 #include "ui/dialogs/gui_prompter.h"
 #include "ui/misc/rate_app.h"
 #include "ui/setup/permissions_controller.h"
 #include "ui/setup/setup_controller.h"
-#include "wrapper/app_wrapper_state.h"
-#include "wrapper/shell.h"
-#include "wrapper/theme_schemes.h"
+#include "ui/shell.h"
+#include "ui/theme_schemes.h"
 
 #include <QObject>
 #include <QPointer>
@@ -74,7 +73,6 @@ public:
     Q_INVOKABLE void startNetworkServices();
 
     // View-models, owned by `owner` (the screen that uses them).
-    Q_INVOKABLE ovra::AppWrapperState* createGate(QObject* owner);
     Q_INVOKABLE ovra::ui::SetupController* createSetup(QObject* owner);
     Q_INVOKABLE ovra::ui::PermissionsController* createPermissions(QObject* owner);
     Q_INVOKABLE ovra::ui::RateApp* createRateApp(QObject* owner);

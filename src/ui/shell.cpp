@@ -1,4 +1,4 @@
-#include "wrapper/shell.h"
+#include "ui/shell.h"
 
 namespace ovra {
 

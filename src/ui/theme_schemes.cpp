@@ -1,4 +1,4 @@
-#include "wrapper/theme_schemes.h"
+#include "ui/theme_schemes.h"
 
 #include "color_harmonizer.h"
 

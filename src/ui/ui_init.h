@@ -8,8 +8,7 @@ namespace ovra::ui {
 // together with the component kit. The modules are linked statically.
 void prepareScreens(QQmlEngine& engine);
 
-// Where the window's root and the screenshot stage live.
-inline constexpr const char* kAppQml = "qrc:/qt/qml/Ovra/Ui/wrapper/OvraApp.qml";
+// Where the screenshot stage lives.
 inline constexpr const char* kStageQml = "qrc:/qt/qml/Ovra/Ui/screenshot/ScreenshotStage.qml";
 
 } // namespace ovra::ui

@@ -2,6 +2,7 @@ import QtQuick
 import Ovra.Components
 import Ovra.Ui
 import Ovra.Ui.Native
+import Ovra.Wrapper
 
 // One application shell: its own five shared-state objects, the themes (the built-in ones, or
 // with the colours of the system's accent palette), the page stack that starts at the gate,

@@ -2,6 +2,7 @@ import QtQuick
 import Ovra.Components
 import Ovra.Ui
 import Ovra.Ui.Native
+import Ovra.Wrapper.Native
 
 // The set-up and connectivity gate: onboarding until set-up is complete, then the home screen
 // on Wi-Fi or a wired network, the access-point page on mobile data and the no-connection page
@@ -10,7 +11,7 @@ Item {
     id: wrapper
 
     property Shell shell
-    readonly property AppWrapperState gate: Gui.createGate(wrapper)
+    readonly property AppWrapperState gate: Wrapper.createGate(wrapper)
 
     onShellChanged: if (shell) gate.watch(shell.appState)
 

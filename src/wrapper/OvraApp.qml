@@ -2,6 +2,7 @@ import QtQuick
 import Ovra.Components
 import Ovra.Ui
 import Ovra.Ui.Native
+import Ovra.Wrapper
 
 // The window and its restart host: Gui.restart() throws the shell away and builds a new one
 // (new shared state, the gate reads the set-up flag again); boxes and services stay.

@@ -4,11 +4,12 @@
 #include "au_system.h"
 #include "core/misc/received_content.h"
 #include "font_loader.h"
-#include "ui/ui_init.h"
-#include "wrapper/gui_context.h"
+#include "ui/gui_context.h"
 #include "wrapper/gui_options.h"
 #include "wrapper/gui_startup.h"
 #include "wrapper/screenshot.h"
+#include "wrapper/wrapper_context.h"
+#include "wrapper/wrapper_init.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -53,6 +54,7 @@ public:
     {
         ui::AuSystem::install(nullptr);
         GuiContext::install(nullptr);
+        WrapperContext::install(nullptr);
     }
 
     QCoro::Task<void> start()
@@ -69,9 +71,11 @@ public:
             co_return;
         }
         GuiContext::install(m_guiContext.get());
+        m_wrapperContext = std::make_unique<WrapperContext>(*m_started.context);
+        WrapperContext::install(m_wrapperContext.get());
         ui::AuSystem::install(std::make_shared<PlatformSystemBars>(*m_started.context));
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        ui::prepareScreens(*m_engine);
+        prepareWindow(*m_engine);
 
         if (m_gui.screenshotFile) {
             const bool written = co_await takeScreenshot(*m_engine, *m_guiContext, m_gui, m_err);
@@ -81,7 +85,7 @@ public:
             QCoreApplication::exit(written ? Success : Failure);
             co_return;
         }
-        m_engine->load(QUrl(QString::fromLatin1(ui::kAppQml)));
+        m_engine->load(QUrl(QString::fromLatin1(kAppQml)));
         if (m_engine->rootObjects().isEmpty()) {
             m_err << "ovra: the window could not be built.\n";
             m_err.flush();
@@ -95,6 +99,7 @@ private:
     QTextStream m_err;
     Started m_started;
     std::unique_ptr<GuiContext> m_guiContext;
+    std::unique_ptr<WrapperContext> m_wrapperContext;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };
 

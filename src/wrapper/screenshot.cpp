@@ -3,7 +3,7 @@
 #include "core/device/identity.h"
 #include "ui/dialogs/gui_prompter.h"
 #include "ui/ui_init.h"
-#include "wrapper/gui_context.h"
+#include "ui/gui_context.h"
 
 #include <QElapsedTimer>
 #include <QImage>

@@ -1,12 +1,13 @@
 // Qt Quick Test runner for the screens: one ctest entry per tst_screen_*.qml (-input FILE).
 // Each file runs in its own process on a simulated platform (OVRA_TEST_PLATFORM, default Linux)
 // with a fresh data folder.
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "app/deployment_config.h"
 #include "font_loader.h"
 #include "platform/simulated/simulated_platform.h"
-#include "ui/ui_init.h"
-#include "wrapper/gui_context.h"
+#include "ui/gui_context.h"
+#include "wrapper/wrapper_context.h"
+#include "wrapper/wrapper_init.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -76,22 +77,29 @@ public slots:
         links.downloadPage = QStringLiteral("https://example.org/download");
         m_gui = std::make_unique<ovra::GuiContext>(*m_context, links, false);
         ovra::GuiContext::install(m_gui.get());
+        m_wrapper = std::make_unique<ovra::WrapperContext>(*m_context);
+        ovra::WrapperContext::install(m_wrapper.get());
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        ovra::ui::prepareScreens(*engine);
+        ovra::prepareWindow(*engine);
         engine->rootContext()->setContextProperty(QStringLiteral("testHost"),
                                                   new TestHost(*m_platform, *m_context, engine));
     }
 
-    void cleanupTestCase() { ovra::GuiContext::install(nullptr); }
+    void cleanupTestCase()
+    {
+        ovra::GuiContext::install(nullptr);
+        ovra::WrapperContext::install(nullptr);
+    }
 
 private:
     QTemporaryDir m_dir;
     ovra::SimulatedPlatform* m_platform = nullptr;
     std::unique_ptr<ovra::AppContext> m_context;
     std::unique_ptr<ovra::GuiContext> m_gui;
+    std::unique_ptr<ovra::WrapperContext> m_wrapper;
 };
 
 } // namespace

@@ -3,6 +3,8 @@ import QtTest
 import Ovra.Components
 import Ovra.Ui
 import Ovra.Ui.Native
+import Ovra.Wrapper
+import Ovra.Wrapper.Native
 
 // The set-up and connectivity gate inside a shell's page stack.
 TestCase {

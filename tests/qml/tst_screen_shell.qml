@@ -3,6 +3,8 @@ import QtTest
 import Ovra.Components
 import Ovra.Ui
 import Ovra.Ui.Native
+import Ovra.Wrapper
+import Ovra.Wrapper.Native
 
 // The application shell as the window builds it: its shared state and its network services.
 TestCase {

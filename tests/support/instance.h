@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "app/secure_transport.h"
 #include "platform/simulated/simulated_platform.h"
 #include "providers/providers.h"

@@ -1,4 +1,4 @@
-#include "app/recording_prompter.h"
+#include "recording_prompter.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 
 #include "platform/linux/linux_platform.h"
 #include "platform/simulated/simulated_platform.h"
-#include "store/register_record_adapters.h"
+#include "models/register_record_adapters.h"
 
 #include <QDir>
 

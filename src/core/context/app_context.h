@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/run_options.h"
+#include "core/context/run_options.h"
 #include "core/device/local_address.h"
 #include "log_service.h"
 #include "platform/platform.h"

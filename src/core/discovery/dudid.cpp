@@ -1,6 +1,6 @@
 #include "core/discovery/dudid.h"
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "core/discovery/descriptor.h"
 #include "core/discovery/dudid_helpers.h"
 #include "core/discovery/peer_connector.h"

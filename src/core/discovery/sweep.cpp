@@ -1,6 +1,6 @@
 #include "core/discovery/sweep.h"
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "core/discovery/descriptor.h"
 #include "core/discovery/discovery_logging.h"
 #include "core/discovery/discovery_progress.h"

@@ -1,6 +1,6 @@
 #include "core/events/interpreter.h"
 
-#include "app/prompter.h"
+#include "core/context/prompter.h"
 #include "core/network/message_format.h"
 
 namespace ovra {

@@ -1,6 +1,6 @@
 #include "core/file_transfer/file_transfer_server.h"
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "core/device/storage_folder.h"
 #include "core/global_state/globals.h"
 #include "core/http/http_server.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/prompter.h"
+#include "core/context/prompter.h"
 #include "core/file_transfer/permission_wire.h"
 #include "platform/platform_kind.h"
 

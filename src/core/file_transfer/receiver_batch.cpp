@@ -1,7 +1,7 @@
 #include "core/file_transfer/receiver_batch.h"
 
-#include "app/app_context.h"
-#include "core/file_transfer/file_naming.h"
+#include "core/context/app_context.h"
+#include "services/file_naming.h"
 #include "core/file_transfer/progress_service.h"
 #include "core/misc/received_content.h"
 #include "providers/receiving_provider.h"

@@ -1,6 +1,6 @@
 #include "core/file_transfer/send_flow.h"
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "core/file_transfer/file_sender.h"
 #include "core/file_transfer/permission_client.h"
 #include "core/network/tcp_service.h"

@@ -1,6 +1,6 @@
-#include "core/misc/network_services.h"
+#include "core/lifecycle/network_services.h"
 
-#include "app/prompter.h"
+#include "core/context/prompter.h"
 #include "log_service.h"
 #include "providers/main_provider.h"
 

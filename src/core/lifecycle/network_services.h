@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/global_state/globals.h"
-#include "core/misc/service_set.h"
+#include "core/lifecycle/service_set.h"
 #include "platform/platform_kind.h"
 
 #include <QDateTime>

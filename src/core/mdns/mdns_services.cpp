@@ -1,6 +1,6 @@
 #include "core/mdns/mdns_services.h"
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "core/discovery/discovery_logging.h"
 #include "core/global_state/globals.h"
 #include "providers/main_provider.h"

@@ -1,6 +1,6 @@
 #include "core/misc/received_content.h"
 
-#include "core/file_transfer/file_naming.h"
+#include "services/file_naming.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,6 @@
 #include "core/network/tcp_service.h"
 
-#include "app/prompter.h"
 #include "core/device/local_address.h"
-#include "core/events/interpreter.h"
 #include "core/network/message_format.h"
 #include "core/network/message_listener.h"
 #include "core/network/message_send.h"
@@ -15,8 +13,8 @@
 
 namespace ovra {
 
-TcpService::TcpService(const LocalAddress& localAddress, Prompter& prompter, QObject* parent)
-    : QObject(parent), m_localAddress(localAddress), m_prompter(prompter)
+TcpService::TcpService(const LocalAddress& localAddress, Dispatch dispatch, QObject* parent)
+    : QObject(parent), m_localAddress(localAddress), m_dispatch(std::move(dispatch))
 {
 }
 
@@ -76,7 +74,8 @@ void TcpService::onListenerEnded(QThread* thread)
 
 void TcpService::onMessage(const QString& kind, const QString& body)
 {
-    interpreter(kind, body, m_prompter);
+    if (m_dispatch)
+        m_dispatch(kind, body);
     emit messageReceived(kind, body);
 }
 

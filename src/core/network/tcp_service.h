@@ -17,24 +17,25 @@ namespace ovra {
 class LocalAddress;
 class MessageListener;
 class MessageSend;
-class Prompter;
 
 // The message channel: one plain-TCP text per connection on port 25678.
 //
-// host() starts a listener on a worker thread; every message it receives is dispatched on the
-// main thread by interpreter() (a "TEXT_SHARE" opens the received-text dialog). Listeners are
+// host() starts a listener on a worker thread; every message it receives is handed, on the main
+// thread, to the dispatcher given at construction (the application wires the interpreter). Listeners are
 // not stopped by the kill stream: one started by an earlier start of the services keeps
 // serving beside a newer one on the shared port. They stop when this object is destroyed.
 class TcpService : public QObject {
     Q_OBJECT
 public:
     using Callback = std::function<void(const MessageResult&)>;
+    // Receives every message on the main thread; may be empty for a service that only sends.
+    using Dispatch = std::function<void(const QString& kind, const QString& body)>;
 
     // Bounds the wait for a peer that has gone away without closing anything.
     static constexpr std::chrono::milliseconds kSendTimeout{15'000};
     static constexpr std::chrono::milliseconds kPingTimeout{5'000};
 
-    TcpService(const LocalAddress& localAddress, Prompter& prompter, QObject* parent = nullptr);
+    TcpService(const LocalAddress& localAddress, Dispatch dispatch, QObject* parent = nullptr);
     ~TcpService() override;
 
     // Starts listening on the local address. When a listener of this service already serves
@@ -72,7 +73,7 @@ private:
     void onListenerEnded(QThread* thread);
 
     const LocalAddress& m_localAddress;
-    Prompter& m_prompter;
+    Dispatch m_dispatch;
     MessageLimits m_limits;
     QList<Listener> m_listeners;
 };

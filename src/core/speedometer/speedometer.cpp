@@ -1,6 +1,6 @@
 #include "core/speedometer/speedometer.h"
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "core/http/http_client.h"
 #include "core/http/pinned_client_options.h"
 #include "core/speedometer/probe_file.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/prompter.h"
+#include "core/context/prompter.h"
 #include "ui/dialogs/text_prompt.h"
 #include "ui/dialogs/transfer_prompt.h"
 

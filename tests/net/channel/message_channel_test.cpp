@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/recording_prompter.h"
+#include "core/events/interpreter.h"
+#include "recording_prompter.h"
 #include "core/device/local_address.h"
 #include "core/network/message_format.h"
 #include "core/network/tcp_service.h"
@@ -27,7 +28,9 @@ const QString kHost = QStringLiteral("127.0.0.2");
 struct Instance {
     explicit Instance(const QString& address, const MessageLimits& limits = {})
         : platform(PlatformKind::Linux), localAddress(platform, nullptr, address),
-          service(localAddress, prompter)
+          service(localAddress, [this](const QString& kind, const QString& body) {
+              interpreter(kind, body, prompter);
+          })
     {
         service.setListenerLimits(limits);
         QObject::connect(&service, &TcpService::messageReceived,

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "app/secure_transport.h"
 #include "core/device/identity.h"
 #include "core/global_state/globals.h"
 #include "core/notifications/recording_notification_service.h"
 #include "test_support.h"
 #include "ui/dialogs/gui_prompter.h"
-#include "wrapper/shell.h"
-#include "wrapper/shell_services.h"
+#include "ui/shell.h"
+#include "app/shell_services.h"
 
 #include <QDir>
 #include <QFile>

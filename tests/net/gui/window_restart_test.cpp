@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "app/deployment_config.h"
 #include "app/secure_transport.h"
 #include "core/device/identity.h"
 #include "core/global_state/globals.h"
 #include "core/notifications/recording_notification_service.h"
 #include "test_support.h"
-#include "wrapper/gui_context.h"
+#include "ui/gui_context.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "app/assets.h"
 #include "app/deployment_config.h"
 #include "core/encryption/my_http_overrides.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/recording_prompter.h"
+#include "recording_prompter.h"
 #include "core/events/interpreter.h"
 #include "core/events/received_text.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
-#include "app/recording_prompter.h"
+#include "core/context/app_context.h"
+#include "recording_prompter.h"
 #include "core/file_transfer/granted_peers.h"
 #include "core/file_transfer/permission_service.h"
 #include "core/file_transfer/permission_trust.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/run_options.h"
+#include "core/context/run_options.h"
 #include "platform/linux/linux_platform.h"
 #include "test_support.h"
 

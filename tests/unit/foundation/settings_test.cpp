@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "core/device/identity.h"
 #include "core/device/storage_folder.h"
 #include "platform/simulated/simulated_platform.h"

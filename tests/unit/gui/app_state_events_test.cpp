@@ -2,7 +2,7 @@
 
 #include "core/global_state/globals.h"
 #include "gui_fixture.h"
-#include "wrapper/gui_context.h"
+#include "ui/gui_context.h"
 
 #include <QDir>
 #include <QFile>

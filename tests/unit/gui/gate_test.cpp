@@ -3,7 +3,7 @@
 #include "gui_fixture.h"
 #include "providers/app_state_provider.h"
 #include "wrapper/app_wrapper_state.h"
-#include "wrapper/shell.h"
+#include "ui/shell.h"
 
 #include <QSignalSpy>
 

@@ -2,8 +2,8 @@
 
 #include "color_harmonizer.h"
 #include "gui_fixture.h"
-#include "wrapper/gui_context.h"
-#include "wrapper/theme_schemes.h"
+#include "ui/gui_context.h"
+#include "ui/theme_schemes.h"
 
 #include <QSignalSpy>
 

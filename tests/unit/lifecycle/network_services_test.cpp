@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/recording_prompter.h"
-#include "core/misc/network_services.h"
+#include "recording_prompter.h"
+#include "core/lifecycle/network_services.h"
 #include "log_service.h"
 #include "providers/main_provider.h"
 #include "test_support.h"

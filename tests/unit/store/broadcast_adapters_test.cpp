@@ -6,8 +6,8 @@
 #include "store/adapter_registry.h"
 #include "store/binary_reader.h"
 #include "store/binary_writer.h"
-#include "store/broadcast_device_adapter.h"
-#include "store/broadcast_group_adapter.h"
+#include "models/broadcast_device_adapter.h"
+#include "models/broadcast_group_adapter.h"
 #include "store/store_error.h"
 #include "store/value_marker.h"
 

@@ -3,7 +3,7 @@
 #include "models/broadcast_device.h"
 #include "models/broadcast_group.h"
 #include "store/key_value_store.h"
-#include "store/register_record_adapters.h"
+#include "models/register_record_adapters.h"
 #include "test_support.h"
 
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "models/broadcast_device.h"
 #include "models/broadcast_group.h"
 #include "store/key_value_store.h"
-#include "store/register_record_adapters.h"
+#include "models/register_record_adapters.h"
 #include "store/store_error.h"
 #include "test_support.h"
 

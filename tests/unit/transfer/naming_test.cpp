@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/file_transfer/file_naming.h"
+#include "services/file_naming.h"
 #include "core/file_transfer/transfer_header.h"
 
 #include <QRegularExpression>

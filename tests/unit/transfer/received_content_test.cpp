@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "core/misc/received_content.h"
 #include "platform/simulated/simulated_platform.h"
 #include "simulated_device.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
+#include "core/context/app_context.h"
 #include "core/file_transfer/progress_service.h"
 #include "core/file_transfer/receiver_batch.h"
 #include "platform/simulated/simulated_platform.h"
