@@ -30,6 +30,13 @@ void MainProvider::addDevice(const QString& id, const OvraDevice& device)
         it->second = device;
     else
         m_devices.append({id, device});
+    if (!device.ip.isEmpty()) {
+        m_devices.removeIf([&](const auto& entry) {
+            return entry.first != id && entry.second.ip == device.ip;
+        });
+    }
+    while (m_devices.size() > kMaxDevices)
+        m_devices.removeFirst();
     emit changed();
 }
 

@@ -22,12 +22,18 @@ class MainProvider : public QObject {
 public:
     using QObject::QObject;
 
+    // Devices come from peers' announcements and greetings: bounded, so a host inventing
+    // descriptors cannot grow the list (and every screen drawing it) without end.
+    static constexpr int kMaxDevices = 512;
+
     QList<OvraDevice> devices() const;
     std::optional<OvraDevice> device(const QString& id) const;
     QStringList accepted() const { return m_accepted; }
     QObject* broadcastHandle() const { return m_broadcast; }
 
-    // A record with the same id replaces the earlier one and keeps its place.
+    // A record with the same id replaces the earlier one and keeps its place. An entry under
+    // another id at the same address goes (one device per address), and beyond kMaxDevices
+    // the oldest entry goes.
     void addDevice(const QString& id, const OvraDevice& device);
     void removeDevice(const QString& id);
     void addToAccepted(const QString& id);

@@ -45,6 +45,8 @@ void Dudid::addToMemory(const DudidMemoryModule& module)
     if (list.contains(module.address))
         return;
     list << module.address;
+    while (list.size() > kMaxRemembered)
+        list.removeFirst();
     m_context.dudid().put(module.networkName, store::Value::fromStringList(list));
 }
 

@@ -36,12 +36,17 @@ public:
         std::chrono::milliseconds silentTimeout = discovery::kSilentPeerTimeout;
     };
 
+    // Addresses kept per network: a /24 holds no more peers, and a host inventing descriptors
+    // cannot grow the stored list (rewritten on every addition) without end.
+    static constexpr int kMaxRemembered = 256;
+
     Dudid(AppContext& context, MainProvider& provider, discovery::PeerConnector& connector,
           QObject* parent = nullptr);
     Dudid(AppContext& context, MainProvider& provider, discovery::PeerConnector& connector,
           Options options, QObject* parent = nullptr);
 
-    // Appends the address to the network's list unless it is there already. Throws StoreError.
+    // Appends the address to the network's list unless it is there already; beyond
+    // kMaxRemembered the oldest address goes. Throws StoreError.
     void addToMemory(const DudidMemoryModule& module);
     // Empties the current network's list when its first address is in another subnet than the
     // device now is. Throws PlatformError or StoreError.

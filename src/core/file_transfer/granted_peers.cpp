@@ -78,4 +78,13 @@ QStringList GrantedPeers::addresses() const
     return result;
 }
 
+bool GrantedPeers::heldByAnother(const QString& address) const
+{
+    for (auto it = m_lastUse.cbegin(); it != m_lastUse.cend(); ++it) {
+        if (it.key() != address && !lapsed(it.value()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace ovra

@@ -33,6 +33,9 @@ public:
 
     // Addresses currently granted (lapsed ones left out), sorted.
     QStringList addresses() const;
+    // True when an address other than `address` holds a grant that has not lapsed: the
+    // receiver takes one peer's batch at a time.
+    bool heldByAnother(const QString& address) const;
 
 private:
     bool lapsed(std::chrono::steady_clock::time_point stamp) const;

@@ -64,9 +64,11 @@ void PermissionService::handle(const std::optional<QByteArray>& header, const QB
                                const QString& remoteAddress, Respond respond)
 {
     using namespace permission;
-    if (m_deps.receiving.currentFile()) {
-        respond({kStatusOk, QByteArray(kBusy.data())});
-        emit requestAnswered({}, 0, remoteAddress, QString::fromLatin1(kBusy.data()));
+    // Two batches at once would share the receiver's one counter: a sender told "FINISHED"
+    // before all its files arrived, another told "failed" although they all did.
+    if (m_deps.receiving.currentFile() || m_deps.granted.heldByAnother(remoteAddress)
+        || m_pending >= kMaxPendingRequests) {
+        answerBusy(remoteAddress, std::move(respond));
         return;
     }
     const auto request = parseRequest(header, body);
@@ -136,12 +138,25 @@ void PermissionService::decide(const std::shared_ptr<Pending>& request, Transfer
         allowDevice(request->request.id);
 }
 
+void PermissionService::answerBusy(const QString& remoteAddress, Respond respond)
+{
+    using namespace permission;
+    respond({kStatusOk, QByteArray(kBusy.data())});
+    emit requestAnswered({}, 0, remoteAddress, QString::fromLatin1(kBusy.data()));
+}
+
 void PermissionService::answer(const std::shared_ptr<Pending>& request, bool accepted)
 {
     using namespace permission;
     if (request->answered)
         return;
     request->answered = true;
+    // Accepted while the dialog was open, but another peer was granted meanwhile: its batch
+    // comes first, this sender may ask again.
+    if (accepted && m_deps.granted.heldByAnother(request->remoteAddress)) {
+        answerBusy(request->remoteAddress, std::exchange(request->respond, {}));
+        return;
+    }
     // Granted before the answer leaves, so the upload that follows it always finds the grant.
     if (accepted)
         m_deps.granted.grant(request->remoteAddress);

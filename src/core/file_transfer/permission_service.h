@@ -31,7 +31,8 @@ class ReceivingProvider;
 // each request's "header" value, body and remote address, and gets back exactly one
 // (status, body) per request through `respond`.
 //
-//   "BUSY"   while a batch is being received
+//   "BUSY"   while a batch is being received, while another peer holds a grant (the receiver
+//            takes one peer's batch at a time), and beyond kMaxPendingRequests waiting prompts
 //   "true"   for a trusted sender (application in the foreground), or when the user accepts
 //   "false"  when the user declines, or after 10 s on a phone in the background
 //   400 "false" for a request it cannot read
@@ -49,6 +50,10 @@ public:
         bool operator==(const Response&) const = default;
     };
     using Respond = std::function<void(const Response&)>;
+
+    // Requests waiting for their user at once; more are answered "BUSY" so that a host
+    // flooding the port cannot pile up dialogs or hold connections without end.
+    static constexpr int kMaxPendingRequests = 8;
     // Starts a one-shot timer and returns the function that cancels it.
     using TimerStarter =
         std::function<std::function<void()>(std::chrono::milliseconds, std::function<void()>)>;
@@ -93,6 +98,7 @@ private:
     void ask(const std::shared_ptr<Pending>& request);
     void decide(const std::shared_ptr<Pending>& request, TransferDecision decision);
     void answer(const std::shared_ptr<Pending>& request, bool accepted);
+    void answerBusy(const QString& remoteAddress, Respond respond);
     void logFailure(const QString& message) const;
 
     Dependencies m_deps;

@@ -163,6 +163,7 @@ TEST_F(PermissionServiceTest, UntrustedSenderGetsTheUsersDecision)
         if (c.trustedAfter)
             EXPECT_EQ(context->settings().get(settings::Trusted).value(id), name);
         EXPECT_EQ(service->pendingCount(), 0);
+        granted.revoke(peer); // the batch ends before the next sender asks
     }
     EXPECT_TRUE(notifications->posted().isEmpty());
 }
@@ -288,4 +289,56 @@ TEST_F(PermissionServiceTest, AnswerAfterTheServiceIsGoneIsIgnored)
     EXPECT_TRUE(prompter.answer(0, {true, true}));
     EXPECT_TRUE(answers.empty());
     EXPECT_TRUE(main.accepted().isEmpty());
+}
+
+// Two senders accepted at once shared the receiver's one file counter: one was told "FINISHED"
+// before its last file left, the other "failed" although everything arrived.
+TEST_F(PermissionServiceTest, AnotherPeersGrantMakesEveryOtherSenderBusy)
+{
+    granted.grant(QStringLiteral("10.0.0.9"));
+    permission::trustDevice(context->settings(), kId, "Bob");
+    requestFrom("Bob");
+    EXPECT_EQ(answers, std::vector<Response>{kBusy});
+    EXPECT_TRUE(prompter.requests().isEmpty());
+
+    // The peer holding the grant may ask again (a new batch after its last one).
+    service->handle(QByteArray("Bob // ") + kId.toUtf8(), "1", "10.0.0.9",
+                    [this](const Response& r) { answers.push_back(r); });
+    EXPECT_EQ(answers, (std::vector<Response>{kBusy, kTrue}));
+    EXPECT_EQ(granted.addresses(), QStringList{"10.0.0.9"});
+}
+
+TEST_F(PermissionServiceTest, SecondAcceptWhileTheFirstSenderHoldsTheGrantIsToldBusy)
+{
+    service->handle(QByteArray("A // a"), "1", "10.0.0.1",
+                    [this](const Response& r) { answers.push_back({r.status, "A:" + r.body}); });
+    service->handle(QByteArray("B // b"), "1", "10.0.0.2",
+                    [this](const Response& r) { answers.push_back({r.status, "B:" + r.body}); });
+    prompter.answer(0, {true, false});
+    prompter.answer(1, {true, false});
+    EXPECT_EQ(answers, (std::vector<Response>{{200, "A:true"}, {200, "B:BUSY"}}));
+    EXPECT_EQ(granted.addresses(), QStringList{"10.0.0.1"});
+
+    // Once the first batch is over the second sender gets its own answer.
+    granted.revoke(QStringLiteral("10.0.0.1"));
+    service->handle(QByteArray("B // b"), "1", "10.0.0.2",
+                    [this](const Response& r) { answers.push_back({r.status, "B:" + r.body}); });
+    prompter.answer(2, {true, false});
+    EXPECT_EQ(answers.back(), (Response{200, "B:true"}));
+}
+
+// Forty unanswered requests in ask mode held forty connections and forty dialogs.
+TEST_F(PermissionServiceTest, RequestsBeyondTheWaitingLimitAreToldBusy)
+{
+    for (int i = 0; i < PermissionService::kMaxPendingRequests; ++i)
+        request(QByteArray("Eve // e"), "1", QStringLiteral("10.0.1.%1").arg(i));
+    EXPECT_TRUE(answers.empty());
+    request(QByteArray("Eve // e"), "1", QStringLiteral("10.0.1.200"));
+    EXPECT_EQ(answers, std::vector<Response>{kBusy});
+    EXPECT_EQ(prompter.requests().size(), PermissionService::kMaxPendingRequests);
+
+    // A decision frees a place.
+    prompter.answer(0, {false, false});
+    request(QByteArray("Eve // e"), "1", QStringLiteral("10.0.1.201"));
+    EXPECT_EQ(prompter.requests().size(), PermissionService::kMaxPendingRequests + 1);
 }

@@ -49,6 +49,17 @@ TEST(Dudid, AddToMemoryKeepsFirstDiscoveryOrderWithoutDuplicates)
     ASSERT_TRUE(stored && stored->isStringList());
 }
 
+TEST(Dudid, RememberedListKeepsTheNewestAddressesBeyondTheLimit)
+{
+    DudidFixture f;
+    for (int i = 0; i < Dudid::kMaxRemembered + 5; ++i)
+        f.dudid.addToMemory({"Home", QStringLiteral("10.2.%1.%2").arg(i / 250).arg(i % 250)});
+    const QStringList list = f.dudid.remembered("Home");
+    ASSERT_EQ(list.size(), Dudid::kMaxRemembered);
+    EXPECT_EQ(list.first(), "10.2.0.5");
+    EXPECT_EQ(list.last(), QStringLiteral("10.2.1.%1").arg(Dudid::kMaxRemembered + 4 - 250));
+}
+
 TEST(Dudid, JanitorEmptiesTheListOnlyWhenTheFirstAddressIsInAnotherSubnet)
 {
     struct Case {

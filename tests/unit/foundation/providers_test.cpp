@@ -30,6 +30,29 @@ TEST(MainProvider, SameIdReplacesRecordInPlace)
     EXPECT_EQ(devices[1].id, "b");
 }
 
+// 40,000 injected descriptors grew the device list (and memory) without end.
+TEST(MainProvider, OneDevicePerAddressAndTheOldestGoBeyondTheLimit)
+{
+    MainProvider provider;
+    provider.addDevice("old", {"Desk", "10.0.0.1", "old", "Linux"});
+    provider.addDevice("b", {"Beta", "10.0.0.2", "b", "iOS"});
+    provider.addDevice("new", {"Desk", "10.0.0.1", "new", "Linux"});
+    auto devices = provider.devices();
+    ASSERT_EQ(devices.size(), 2);
+    EXPECT_EQ(devices[0].id, "b");
+    EXPECT_EQ(devices[1].id, "new");
+
+    for (int i = 0; i < MainProvider::kMaxDevices + 10; ++i) {
+        const QString id = QStringLiteral("id%1").arg(i);
+        provider.addDevice(id, {"Peer", QStringLiteral("10.1.%1.%2").arg(i / 250).arg(i % 250), id,
+                                "Linux"});
+    }
+    devices = provider.devices();
+    ASSERT_EQ(devices.size(), MainProvider::kMaxDevices);
+    EXPECT_EQ(devices.last().id, QStringLiteral("id%1").arg(MainProvider::kMaxDevices + 9));
+    EXPECT_FALSE(provider.device("b"));
+}
+
 TEST(MainProvider, EveryChangeNotifiesSynchronouslyEvenWithoutEffect)
 {
     MainProvider provider;
