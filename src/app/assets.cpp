@@ -14,9 +14,13 @@ QString assetsDirectory()
 
     // applicationDirPath() needs an application object; tools and early start-up may lack one.
     if (QCoreApplication::instance() != nullptr) {
-        const QString besideExecutable = QCoreApplication::applicationDirPath() + "/assets";
-        if (QFileInfo(besideExecutable).isDir())
-            return QDir::cleanPath(besideExecutable);
+        const QString bin = QCoreApplication::applicationDirPath();
+        // A build folder keeps them beside the executable; an installed ovra (bin/) finds them
+        // in share/ovra/assets of the same prefix, wherever it is run from.
+        for (const QString& candidate : {bin + "/assets", bin + "/../share/ovra/assets"}) {
+            if (QFileInfo(candidate).isDir())
+                return QDir::cleanPath(candidate);
+        }
     }
     return QDir::cleanPath(QStringLiteral(OVRA_SOURCE_DIR "/assets"));
 }

@@ -116,6 +116,14 @@ int runGui(int& argc, char** argv, RunOptions options)
     const GuiOptions& gui = parsed.options;
     if (gui.screenshotFile && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without any display the toolkit would abort with a plugin error that helps nobody on a
+    // headless server or over SSH.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        err << "ovra: no display to open a window on; without one, receive with `ovra serve` "
+               "and send with `ovra send` (see ovra --help).\n";
+        return Failure;
+    }
 
     // The toolkit is ready for platform calls before anything else happens. It sees only the
     // program name: Qt would take our --platform for its own window-system option.
