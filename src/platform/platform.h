@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/platform_kind.h"
+#include "platform/wifi_joiner.h"
 #include "platform/window_effects.h"
 
 #include <QList>
@@ -95,6 +96,9 @@ public:
     {
         done(permissionGranted(permission));
     }
+
+    // Joining a Wi-Fi network from a scanned code; null where the platform has no way to.
+    virtual WifiJoiner* wifiJoiner() { return nullptr; }
 
     // The store's in-app review prompt (phones).
     virtual bool reviewAvailable() const { return false; }

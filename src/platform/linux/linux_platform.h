@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/linux/network_manager_wifi.h"
 #include "platform/platform_options.h"
 
 #include <QTimer>
@@ -25,6 +26,7 @@ public:
     PackageInfo packageInfo() const override;
     bool openUrl(const QString& url) override;
     bool openFile(const QString& path) override;
+    WifiJoiner* wifiJoiner() override { return &m_wifi; }
 
     // The release description's PRETTY_NAME, "Linux" when the file or the entry is missing.
     static QString prettyNameFromOsRelease(const QString& path);
@@ -34,6 +36,7 @@ private:
 
     PlatformOptions m_options;
     QTimer m_connectivityPoll;
+    NetworkManagerWifi m_wifi;
     ConnectivityKind m_lastConnectivity;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/simulated/simulated_wifi.h"
 
 #include <QMap>
 #include <QStringList>
@@ -43,6 +44,9 @@ public:
     void requestPermission(Permission permission, std::function<void(bool)> done) override;
     bool reviewAvailable() const override;
     void requestReview() override;
+    WifiJoiner* wifiJoiner() override { return &m_wifi; }
+
+    SimulatedWifi& wifi() { return m_wifi; }
 
     // Every call above appends its name here, in order; calls with arguments append
     // "name(arguments)".
@@ -98,6 +102,7 @@ private:
     QMap<Permission, bool> m_answers;
     bool m_reviewAvailable = true;
     std::unique_ptr<WindowEffects> m_windowEffects;
+    SimulatedWifi m_wifi;
     mutable QStringList m_calls;
 };
 
