@@ -12,7 +12,7 @@ SecureTransport::SecureTransport(AppContext& context)
     logger::LogService* log = &context.log();
     m_identity = std::make_unique<encryption::TlsIdentity>(
         context.supportDirectory(), app::assetsDirectory(), app::DeploymentConfig::loadFromAssets().tls,
-        [log](const logger::LogEntry& entry) { log->writeToLog(entry); });
+        [log](const logger::LogEntry& entry) { log->report(entry); });
     encryption::MyHttpOverrides::install(std::make_shared<const encryption::MyHttpOverrides>(
         encryption::MyHttpOverrides::fromCert(m_identity->initCerts())));
 }

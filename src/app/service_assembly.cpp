@@ -61,16 +61,14 @@ void ServiceAssembly::hostFileTransfer(std::function<void(QObject*)> bound)
         context = m_tls.serverContext();
     } catch (const std::exception& error) {
         const QString reason = QString::fromUtf8(error.what());
-        m_context.log().writeToLog(
-            {QStringLiteral("FILE_TRANSFER_HOST"), reason, QDateTime::currentDateTime()});
+        m_context.log().report(QStringLiteral("FILE_TRANSFER_HOST"), reason);
         delete server;
         emit serviceFailed(QStringLiteral("file transfer"), reason);
         return;
     }
-    QString reason;
-    if (!server->start(context, &reason)) {
+    if (const ReceiveResult started = server->start(context); !started) {
         delete server;
-        emit serviceFailed(QStringLiteral("file transfer"), reason);
+        emit serviceFailed(QStringLiteral("file transfer"), started.message);
         return;
     }
     m_servers << server;

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 
 #include "core/discovery/discovery_service.h"
 #include "core/mdns/mdns_services.h"
@@ -19,16 +20,6 @@ namespace {
 
 constexpr double kDefaultSeconds = 8; // one full sweep (about 6.4 s) and some slack
 constexpr double kMaxSeconds = 24 * 60 * 60;
-
-// A peer's texts come from the network: keep terminal control sequences out of the output.
-QString printable(QString text)
-{
-    for (QChar& c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    }
-    return text;
-}
 
 // Prints each device once when it appears (again when its record changes) and when mDNS
 // reports it lost.
@@ -66,9 +57,9 @@ private:
             m_out << QString::fromStdString(
                 line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         } else {
-            m_out << (event == QLatin1String("found") ? "+ " : "- ") << printable(device.name)
-                  << "  " << printable(device.ip) << "  " << printable(device.platform) << "  "
-                  << printable(device.id) << "  ("
+            m_out << (event == QLatin1String("found") ? "+ " : "- ") << terminalSafe(device.name)
+                  << "  " << terminalSafe(device.ip) << "  " << terminalSafe(device.platform) << "  "
+                  << terminalSafe(device.id) << "  ("
                   << (via.isEmpty() ? QStringLiteral("lost") : QStringLiteral("via ") + via)
                   << ")";
         }

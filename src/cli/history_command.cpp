@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,13 +13,12 @@ int historyCommand(AppContext& context, const QStringList& arguments, QTextStrea
         err << "Usage: ovra history [--json]\n";
         return UsageError;
     }
-    QList<logger::TransferHistoryFile> entries;
-    try {
-        entries = context.log().getTransferHistory();
-    } catch (const std::exception& error) {
-        err << "ovra: cannot read the transfer history: " << error.what() << "\n";
+    const auto history = context.log().getTransferHistory();
+    if (!history) {
+        err << "ovra: cannot read the transfer history: " << history.error().message << "\n";
         return Failure;
     }
+    const QList<logger::TransferHistoryFile>& entries = history.value();
     if (json) {
         auto array = nlohmann::ordered_json::array();
         for (const auto& entry : entries)
@@ -31,7 +31,8 @@ int historyCommand(AppContext& context, const QStringList& arguments, QTextStrea
         return Success;
     }
     for (const auto& entry : entries)
-        out << entry.timestamp << "  " << entry.name << "  " << entry.path << "\n";
+        out << terminalSafe(entry.timestamp) << "  " << terminalSafe(entry.name) << "  "
+            << terminalSafe(entry.path) << "\n";
     return Success;
 }
 

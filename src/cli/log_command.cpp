@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 
 #include <QFile>
 
@@ -20,7 +21,8 @@ int logCommand(AppContext& context, const QStringList& arguments, QTextStream& o
         err << "ovra: cannot read " << *path << ": " << file.errorString() << "\n";
         return Failure;
     }
-    out << QString::fromUtf8(file.readAll());
+    // Entries carry peers' file names and texts; multi-line messages keep their lines.
+    out << terminalSafe(QString::fromUtf8(file.readAll()), true);
     return Success;
 }
 

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "app/shutdown_signals.h"
 #include "cli/terminal_prompter.h"
+#include "cli/terminal_text.h"
 #include "core/device/identity.h"
 #include "core/file_transfer/permission_service.h"
 #include "app/service_assembly.h"
@@ -65,15 +66,22 @@ bool prepareIdentity(AppContext& context, const ServeOptions& options, QTextStre
     if (!ensureIdentity(context, err))
         return false;
     auto& settings = context.settings();
-    if (options.name)
-        settings.set(settings::Name, *options.name);
+    if (options.name) {
+        if (const auto written = settings.set(settings::Name, *options.name); !written) {
+            err << "ovra: " << terminalSafe(written.message) << "\n";
+            return false;
+        }
+    }
     if (options.storage) {
         const QString folder = QDir(*options.storage).absolutePath();
         if (!QDir().mkpath(folder)) {
             err << "ovra: cannot create the folder " << folder << ".\n";
             return false;
         }
-        settings.set(settings::StoragePath, folder);
+        if (const auto written = settings.set(settings::StoragePath, folder); !written) {
+            err << "ovra: " << terminalSafe(written.message) << "\n";
+            return false;
+        }
     }
     return true;
 }
@@ -104,16 +112,16 @@ prompter);
                          if (answer == QLatin1String("BUSY"))
                              out << "request from " << address << ": BUSY" << Qt::endl;
                          else
-                             out << "request from \"" << name << "\" (" << address << ") for "
+                             out << "request from \"" << terminalSafe(name) << "\" (" << address << ") for "
                                  << count << (count == 1 ? " file: " : " files: ")
                                  << (answer == QLatin1String("true") ? "accepted" : "declined")
                                  << Qt::endl;
                      });
     QObject::connect(&services, &ServiceAssembly::fileStored, &services,
-                     [&out](const OvraFile& file) { out << "stored " << file.path << Qt::endl; });
+                     [&out](const OvraFile& file) { out << "stored " << terminalSafe(file.path) << Qt::endl; });
     QObject::connect(&services, &ServiceAssembly::serviceFailed, &services,
                      [&err](const QString& service, const QString& reason) {
-                         err << "ovra: the " << service << " service did not start: " << reason
+                         err << "ovra: the " << service << " service did not start: " << terminalSafe(reason)
                              << Qt::endl;
                      });
     QObject::connect(&services, &ServiceAssembly::batchFinished, &services, [&out](int count) {
@@ -123,13 +131,14 @@ prompter);
     QObject::connect(&services.mdns(), &MdnsServices::deviceResolved, &services,
                      [&out, &context](const OvraDevice& device) {
                          if (device.id != context.settings().get(settings::Id))
-                             out << "found \"" << device.name << "\" (" << device.ip << ", "
-                                 << device.platform << ", " << device.id << ") via mdns" << Qt::endl;
+                             out << "found \"" << terminalSafe(device.name) << "\" ("
+                                 << terminalSafe(device.ip) << ", " << terminalSafe(device.platform)
+                                 << ", " << terminalSafe(device.id) << ") via mdns" << Qt::endl;
                      });
     QObject::connect(&services.mdns(), &MdnsServices::deviceLost, &services,
-                     [&out](const QString& id) { out << "lost " << id << Qt::endl; });
+                     [&out](const QString& id) { out << "lost " << terminalSafe(id) << Qt::endl; });
 
-    out << "Serving as \"" << context.settings().get(settings::Name) << "\" on "
+    out << "Serving as \"" << terminalSafe(context.settings().get(settings::Name)) << "\" on "
         << context.localAddress().getIp() << Qt::endl;
     quitOnShutdownSignals();
     lifecycle.startNetworkServices(false);

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 
 namespace ovra::cli {
 
@@ -14,7 +15,7 @@ int list(AppContext& context, QTextStream& out)
         out << setting.name.leftJustified(width + 2)
             << settings::settingTypeName(setting.type).leftJustified(11)
             << (settings.isStored(setting) || !settings.getAsText(setting).isEmpty()
-                    ? settings.getAsText(setting)
+                    ? terminalSafe(settings.getAsText(setting))
                     : QStringLiteral("-"));
         if (!settings.isStored(setting))
             out << "  (default)";
@@ -38,14 +39,14 @@ int settingsCommand(AppContext& context, const QStringList& arguments, QTextStre
                 err << "ovra: unknown setting \"" << arguments[1] << "\".\n";
                 return UsageError;
             }
-            out << context.settings().getAsText(*setting) << "\n";
+            out << terminalSafe(context.settings().getAsText(*setting)) << "\n";
             return Success;
         }
         if (action == QLatin1String("set") && arguments.size() == 3) {
             const auto result = context.settings().setFromText(arguments[1], arguments[2]);
             if (!result) {
-                err << "ovra: " << result.message << "\n";
-                return UsageError;
+                err << "ovra: " << terminalSafe(result.message) << "\n";
+                return result.error == settings::SetError::StoreFailed ? Failure : UsageError;
             }
             return Success;
         }

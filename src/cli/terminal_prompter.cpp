@@ -1,25 +1,11 @@
 #include "cli/terminal_prompter.h"
 
+#include "cli/terminal_text.h"
 #include "core/events/received_text.h"
 
 #include <unistd.h>
 
 namespace ovra::cli {
-
-namespace {
-
-// Peer texts are printed on a terminal: control characters could move the cursor or recolour it.
-QString printable(const QString& text)
-{
-    QString clean = text;
-    for (QChar& c : clean) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    }
-    return clean;
-}
-
-} // namespace
 
 TerminalPrompter::TerminalPrompter(AcceptPolicy policy, QTextStream& out, QObject* parent)
     : Prompter(parent), m_policy(policy), m_out(out)
@@ -39,7 +25,7 @@ TerminalPrompter::~TerminalPrompter()
 QString TerminalPrompter::requestSentence(const TransferRequest& request)
 {
     return QStringLiteral("\"%1\" wants to send you %2 %3.")
-        .arg(request.name)
+        .arg(terminalSafe(request.name))
         .arg(request.fileCount)
         .arg(request.fileCount < 2 ? QStringLiteral("file") : QStringLiteral("files"));
 }
@@ -57,7 +43,7 @@ TransferDecision TerminalPrompter::decisionFromAnswer(const QString& line)
 void TerminalPrompter::toast(const QString& text, ToastKind kind, std::function<void()>)
 {
     if (kind == ToastKind::Error || kind == ToastKind::Warning)
-        m_out << "warning: " << text << Qt::endl;
+        m_out << "warning: " << terminalSafe(text) << Qt::endl;
 }
 
 void TerminalPrompter::askTransfer(const TransferRequest& request,
@@ -87,7 +73,7 @@ void TerminalPrompter::askNext()
     if (m_asking || m_questions.isEmpty())
         return;
     m_asking = true;
-    m_out << printable(requestSentence(m_questions.front().request))
+    m_out << requestSentence(m_questions.front().request)
           << " [y] accept, [t] accept and trust, anything else declines: " << Qt::flush;
 }
 
@@ -127,7 +113,7 @@ void TerminalPrompter::answerFront(TransferDecision decision)
 void TerminalPrompter::showTextReceived(const QString& body)
 {
     const auto text = parseReceivedText(body);
-    m_out << "text from \"" << printable(text.sender) << "\": " << printable(text.text) << Qt::endl;
+    m_out << "text from \"" << terminalSafe(text.sender) << "\": " << terminalSafe(text.text) << Qt::endl;
 }
 
 } // namespace ovra::cli

@@ -99,21 +99,81 @@ void Box::setUpSchema()
     }
 }
 
+std::optional<QByteArray> Box::readEncoded(const QString& key) const
+{
+    SqliteStatement::Use use(*m_get);
+    m_get->bindText(1, key);
+    try {
+        if (!m_get->step())
+            return std::nullopt;
+    } catch (const StoreError& error) {
+        throw StoreError(QStringLiteral("Box \"%1\": cannot read key \"%2\": %3")
+                             .arg(m_name, key, error.message()));
+    }
+    return m_get->columnBlob(0);
+}
+
 std::optional<Value> Box::get(const QString& key) const
 {
-    QByteArray encoded;
-    {
-        SqliteStatement::Use use(*m_get);
-        m_get->bindText(1, key);
-        try {
-            if (!m_get->step())
-                return std::nullopt;
-        } catch (const StoreError& error) {
-            throw StoreError(QStringLiteral("Box \"%1\": cannot read key \"%2\": %3")
-                                 .arg(m_name, key, error.message()));
-        }
-        encoded = m_get->columnBlob(0);
+    const auto encoded = readEncoded(key);
+    if (!encoded)
+        return std::nullopt;
+    return decode(key, *encoded);
+}
+
+StoreRead Box::read(const QString& key) const noexcept
+{
+    std::optional<QByteArray> encoded;
+    try {
+        encoded = readEncoded(key);
+    } catch (const std::exception& error) {
+        return {std::nullopt, {StoreErrorKind::Unavailable, QString::fromUtf8(error.what())}};
     }
+    if (!encoded)
+        return {};
+    try {
+        return {decode(key, *encoded), {}};
+    } catch (const std::exception& error) {
+        return {std::nullopt, {StoreErrorKind::Damaged, QString::fromUtf8(error.what())}};
+    }
+}
+
+StoreResult Box::write(const QString& key, const Value& value) noexcept
+{
+    QByteArray encoded;
+    try {
+        BinaryWriter writer(m_adapters.get());
+        writer.writeValue(value);
+        encoded = writer.data();
+    } catch (const std::exception& error) {
+        return {StoreErrorKind::NotEncodable,
+                QStringLiteral("Box \"%1\": cannot encode key \"%2\": %3")
+                    .arg(m_name, key, QString::fromUtf8(error.what()))};
+    }
+    try {
+        SqliteStatement::Use use(*m_put);
+        m_put->bindText(1, key);
+        m_put->bindBlob(2, encoded);
+        m_put->step();
+    } catch (const std::exception& error) {
+        return {StoreErrorKind::Unavailable,
+                QStringLiteral("Box \"%1\": cannot write key \"%2\": %3")
+                    .arg(m_name, key, QString::fromUtf8(error.what()))};
+    }
+    return {};
+}
+
+std::optional<bool> Box::tryContains(const QString& key) const noexcept
+{
+    try {
+        return contains(key);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+Value Box::decode(const QString& key, const QByteArray& encoded) const
+{
     try {
         BinaryReader reader(encoded, m_adapters.get());
         Value value = reader.readValue();
@@ -128,19 +188,9 @@ std::optional<Value> Box::get(const QString& key) const
 
 void Box::put(const QString& key, const Value& value)
 {
-    // Encode first, so a value that cannot be stored leaves the box untouched.
-    BinaryWriter writer(m_adapters.get());
-    writer.writeValue(value);
-
-    SqliteStatement::Use use(*m_put);
-    m_put->bindText(1, key);
-    m_put->bindBlob(2, writer.data());
-    try {
-        m_put->step();
-    } catch (const StoreError& error) {
-        throw StoreError(QStringLiteral("Box \"%1\": cannot write key \"%2\": %3")
-                             .arg(m_name, key, error.message()));
-    }
+    // Encoded first inside write(), so a value that cannot be stored leaves the box untouched.
+    if (const StoreResult written = write(key, value); !written)
+        throw StoreError(written.message);
 }
 
 bool Box::contains(const QString& key) const

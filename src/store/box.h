@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/store_result.h"
 #include "store/value.h"
 
 #include <QString>
@@ -40,6 +41,10 @@ public:
     // database cannot be written.
     void put(const QString& key, const Value& value);
     bool contains(const QString& key) const;
+    // The same as get/put/contains, with every failure as a value instead of a StoreError.
+    StoreRead read(const QString& key) const noexcept;
+    StoreResult write(const QString& key, const Value& value) noexcept;
+    std::optional<bool> tryContains(const QString& key) const noexcept;
     // In ascending order.
     QStringList keys() const;
 
@@ -47,6 +52,10 @@ private:
     void execute(const char* sql);
     void setUpSchema();
     [[noreturn]] void fail(const QString& what) const;
+    // Absent when the key was never written; throws StoreError when the database cannot be read.
+    std::optional<QByteArray> readEncoded(const QString& key) const;
+    // Throws StoreError when the bytes are not one whole value.
+    Value decode(const QString& key, const QByteArray& encoded) const;
 
     QString m_name;
     QString m_filePath;

@@ -2,7 +2,10 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QUuid>
+
+#include <mutex>
 
 namespace ovra::settings {
 
@@ -30,6 +33,13 @@ template <typename T>
 SettingDescriptor row(const Key<T>& key, SettingType type, QString (*defaultText)(PlatformKind))
 {
     return SettingDescriptor{QString::fromLatin1(key.name), type, defaultText};
+}
+
+bool insertOnce(QSet<QString>& set, const QString& item)
+{
+    const auto before = set.size();
+    set.insert(item);
+    return set.size() != before;
 }
 
 QString noDefault(PlatformKind) { return {}; }
@@ -107,78 +117,125 @@ QString settingTypeName(SettingType type)
     return {};
 }
 
-Settings::Settings(std::shared_ptr<store::Box> box, PlatformKind platform)
-    : m_box(std::move(box)), m_platform(platform)
+Settings::Settings(std::shared_ptr<store::Box> box, PlatformKind platform, Reporter reporter)
+    : m_box(std::move(box)), m_platform(platform), m_reporter(std::move(reporter))
 {
 }
 
-std::optional<store::Value> Settings::read(const char* key) const
+void Settings::setReporter(Reporter reporter)
 {
-    return m_box->get(QString::fromLatin1(key));
+    m_reporter = std::move(reporter);
 }
 
-// A stored value of another kind than the key's reads as absent: the default applies, so a
-// damaged entry never takes the application down.
+void Settings::reportOnce(const QString& key, const QString& message) const
+{
+    // Once per box file and key for the whole process: a damaged value is read on every use, and
+    // every Settings over the same file would otherwise report it again.
+    static std::mutex mutex;
+    static QSet<QString> reported;
+    {
+        std::lock_guard lock(mutex);
+        if (!m_box || !insertOnce(reported, m_box->filePath() + QLatin1Char('\n') + key))
+            return;
+    }
+    if (m_reporter)
+        m_reporter(message);
+}
+
+std::optional<store::Value> Settings::read(const QString& key, bool (store::Value::*fits)() const,
+                                           const char* expected) const
+{
+    const store::StoreRead stored = m_box->read(key);
+    if (!stored.ok()) {
+        reportOnce(key, QStringLiteral("Setting \"%1\" cannot be read, its default applies: %2")
+                            .arg(key, stored.error.message));
+        return std::nullopt;
+    }
+    if (!stored.value)
+        return std::nullopt;
+    if (!((*stored.value).*fits)()) {
+        reportOnce(key, QStringLiteral("Setting \"%1\" holds no %2, its default applies.")
+                            .arg(key, QLatin1String(expected)));
+        return std::nullopt;
+    }
+    return stored.value;
+}
+
+SetResult Settings::write(const QString& key, const store::Value& value)
+{
+    const store::StoreResult written = m_box->write(key, value);
+    if (written)
+        return {};
+    const QString message = QStringLiteral("Setting \"%1\" was not saved: %2").arg(key, written.message);
+    if (m_reporter)
+        m_reporter(message);
+    return {SetError::StoreFailed, message};
+}
+
+// A stored value that cannot be used reads as absent: the default applies, so a damaged entry
+// never takes the application down.
 bool Settings::get(const Key<bool>& key) const
 {
-    const auto value = read(key.name);
-    return value && value->isBool() ? value->boolean() : key.fallback(m_platform);
+    const auto value = read(QString::fromLatin1(key.name), &store::Value::isBool, "boolean");
+    return value ? value->boolean() : key.fallback(m_platform);
 }
 
 QString Settings::get(const Key<QString>& key) const
 {
-    const auto value = read(key.name);
-    return value && value->isText() ? value->text() : key.fallback(m_platform);
+    const auto value = read(QString::fromLatin1(key.name), &store::Value::isText, "text");
+    return value ? value->text() : key.fallback(m_platform);
 }
 
 std::optional<QString> Settings::get(const Key<std::optional<QString>>& key) const
 {
-    const auto value = read(key.name);
-    return value && value->isText() ? std::optional<QString>(value->text())
-                                    : key.fallback(m_platform);
+    const auto value = read(QString::fromLatin1(key.name), &store::Value::isText, "text");
+    return value ? std::optional<QString>(value->text()) : key.fallback(m_platform);
 }
 
 std::optional<QDateTime> Settings::get(const Key<std::optional<QDateTime>>& key) const
 {
-    const auto value = read(key.name);
-    return value && value->isDateTime() ? std::optional<QDateTime>(value->dateTime())
-                                        : key.fallback(m_platform);
+    const auto value = read(QString::fromLatin1(key.name), &store::Value::isDateTime, "date-time");
+    return value ? std::optional<QDateTime>(value->dateTime()) : key.fallback(m_platform);
 }
 
 TextMap Settings::get(const Key<TextMap>& key) const
 {
-    const auto value = read(key.name);
-    return value && value->isTextMap() ? value->textMap() : key.fallback(m_platform);
+    const auto value = read(QString::fromLatin1(key.name), &store::Value::isTextMap, "map of texts");
+    return value ? value->textMap() : key.fallback(m_platform);
 }
 
-void Settings::set(const Key<bool>& key, bool value)
+SetResult Settings::set(const Key<bool>& key, bool value)
 {
-    m_box->put(QString::fromLatin1(key.name), store::Value::fromBool(value));
+    return write(QString::fromLatin1(key.name), store::Value::fromBool(value));
 }
 
-void Settings::set(const Key<QString>& key, const QString& value)
+SetResult Settings::set(const Key<QString>& key, const QString& value)
 {
-    m_box->put(QString::fromLatin1(key.name), store::Value::fromText(value));
+    return write(QString::fromLatin1(key.name), store::Value::fromText(value));
 }
 
-void Settings::set(const Key<std::optional<QString>>& key, const QString& value)
+SetResult Settings::set(const Key<std::optional<QString>>& key, const QString& value)
 {
-    m_box->put(QString::fromLatin1(key.name), store::Value::fromText(value));
+    return write(QString::fromLatin1(key.name), store::Value::fromText(value));
 }
 
-void Settings::set(const Key<std::optional<QDateTime>>& key, const QDateTime& value)
+SetResult Settings::set(const Key<std::optional<QDateTime>>& key, const QDateTime& value)
 {
-    m_box->put(QString::fromLatin1(key.name), store::Value::fromDateTime(value));
+    // An invalid time has no stored form; refused here rather than by an exception below.
+    if (!value.isValid())
+        return {SetError::WrongType,
+                QStringLiteral("Setting \"%1\" expects a valid date-time.").arg(QLatin1String(key.name))};
+    return write(QString::fromLatin1(key.name), store::Value::fromDateTime(value));
 }
 
-void Settings::set(const Key<TextMap>& key, const TextMap& value)
+SetResult Settings::set(const Key<TextMap>& key, const TextMap& value)
 {
-    m_box->put(QString::fromLatin1(key.name), store::Value::fromTextMap(value));
+    return write(QString::fromLatin1(key.name), store::Value::fromTextMap(value));
 }
 
 bool Settings::contains(const char* key) const
 {
-    return m_box->contains(QString::fromLatin1(key));
+    return m_box->tryContains(QString::fromLatin1(key)).value_or(false);
 }
 
 const QList<SettingDescriptor>& Settings::descriptors()
@@ -215,27 +272,26 @@ std::optional<SettingDescriptor> Settings::descriptor(const QString& name)
 
 bool Settings::isStored(const SettingDescriptor& setting) const
 {
-    return m_box->contains(setting.name);
+    return m_box->tryContains(setting.name).value_or(false);
 }
 
 QString Settings::getAsText(const SettingDescriptor& setting) const
 {
-    const auto value = m_box->get(setting.name);
     switch (setting.type) {
     case SettingType::Boolean:
-        if (value && value->isBool())
+        if (const auto value = read(setting.name, &store::Value::isBool, "boolean"))
             return boolText(value->boolean());
         break;
     case SettingType::DateTime:
-        if (value && value->isDateTime())
+        if (const auto value = read(setting.name, &store::Value::isDateTime, "date-time"))
             return timeText(value->dateTime());
         break;
     case SettingType::TextMap:
-        if (value && value->isTextMap())
+        if (const auto value = read(setting.name, &store::Value::isTextMap, "map of texts"))
             return mapText(value->textMap());
         break;
     case SettingType::Text:
-        if (value && value->isText())
+        if (const auto value = read(setting.name, &store::Value::isText, "text"))
             return value->text();
         break;
     }
@@ -251,8 +307,7 @@ SetResult Settings::setFromText(const QString& name, const QString& text)
     if (!parsed.value)
         return {SetError::WrongType, QStringLiteral("Setting \"%1\" expects %2; \"%3\" is not one.")
                                          .arg(name, parsed.expected, text)};
-    m_box->put(name, *parsed.value);
-    return {};
+    return write(name, *parsed.value);
 }
 
 } // namespace ovra::settings

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,7 +25,9 @@ struct SettingDescriptor {
     QString (*defaultText)(PlatformKind);
 };
 
-enum class SetError { None, UnknownKey, WrongType };
+// UnknownKey and WrongType: the text given does not fit the table (nothing written). StoreFailed:
+// the box could not take the value (nothing written; also reported through the reporter).
+enum class SetError { None, UnknownKey, WrongType, StoreFailed };
 
 struct SetResult {
     SetError error = SetError::None;
@@ -33,9 +36,16 @@ struct SetResult {
 };
 
 // Typed access to the "userData" box: reads at the point of use, applies the key's default.
+// Nothing here throws. A stored value that cannot be used (undecodable bytes, another kind, an
+// unreadable database) reads as the key's default and is reported once per key and process;
+// a failed write returns its reason and is reported too.
 class Settings {
 public:
-    Settings(std::shared_ptr<store::Box> box, PlatformKind platform);
+    // Receives one text per problem; the composition root writes it to the error log.
+    using Reporter = std::function<void(const QString& message)>;
+
+    Settings(std::shared_ptr<store::Box> box, PlatformKind platform, Reporter reporter = {});
+    void setReporter(Reporter reporter);
 
     bool get(const Key<bool>& key) const;
     QString get(const Key<QString>& key) const;
@@ -43,15 +53,16 @@ public:
     std::optional<QDateTime> get(const Key<std::optional<QDateTime>>& key) const;
     TextMap get(const Key<TextMap>& key) const;
 
-    void set(const Key<bool>& key, bool value);
-    void set(const Key<QString>& key, const QString& value);
-    void set(const Key<std::optional<QString>>& key, const QString& value);
-    void set(const Key<std::optional<QDateTime>>& key, const QDateTime& value);
-    void set(const Key<TextMap>& key, const TextMap& value);
+    // A caller that can do nothing more than the report already did may drop the result.
+    SetResult set(const Key<bool>& key, bool value);
+    SetResult set(const Key<QString>& key, const QString& value);
+    SetResult set(const Key<std::optional<QString>>& key, const QString& value);
+    SetResult set(const Key<std::optional<QDateTime>>& key, const QDateTime& value);
+    SetResult set(const Key<TextMap>& key, const TextMap& value);
 
+    // False also when the box cannot be read.
     bool contains(const char* key) const;
     PlatformKind platform() const { return m_platform; }
-    store::Box& box() const { return *m_box; }
 
     // The whole table, in its designed order.
     static const QList<SettingDescriptor>& descriptors();
@@ -64,10 +75,15 @@ public:
     SetResult setFromText(const QString& name, const QString& text);
 
 private:
-    std::optional<store::Value> read(const char* key) const;
+    // The stored value when it is usable as `expected` (a kind name for the report), else nullopt.
+    std::optional<store::Value> read(const QString& key, bool (store::Value::*fits)() const,
+                                     const char* expected) const;
+    SetResult write(const QString& key, const store::Value& value);
+    void reportOnce(const QString& key, const QString& message) const;
 
     std::shared_ptr<store::Box> m_box;
     PlatformKind m_platform;
+    Reporter m_reporter;
 };
 
 } // namespace ovra::settings

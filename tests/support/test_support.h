@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -14,6 +15,10 @@ bool waitUntil(const std::function<bool()>& predicate,
 
 // Processes pending events (queued deliveries) without waiting for anything in particular.
 void drainEvents();
+
+// Replaces the stored bytes of one key of a box's database behind the store's back, as a
+// damaged disk or a foreign writer would; true when done.
+bool damageStoredValue(const QString& databasePath, const QString& key, const QByteArray& bytes);
 
 // A fresh data directory per test; nothing touches the user's home.
 class TempDataDir {

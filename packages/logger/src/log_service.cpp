@@ -1,6 +1,8 @@
 #include "log_service.h"
 
 #include "analytics_counts.h"
+#include "log_error.h"
+#include "logger_log.h"
 #include "significant_digits.h"
 #include "telemetry_io.h"
 
@@ -68,6 +70,33 @@ double numberValue(const AnalyticsValue& value)
     throw LogError("Analytics speed needs a number value");
 }
 
+// Every exception that may come up inside, as the value the public calls hand out.
+LogResult resultOf(const std::exception_ptr& failure) noexcept
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const LogError& error) {
+        return LogResult::failure(error.kind(), QString::fromUtf8(error.what()));
+    } catch (const std::bad_alloc&) {
+        return LogResult::failure(LogErrorKind::Io, QStringLiteral("Out of memory."));
+    } catch (const std::exception& error) {
+        return LogResult::failure(LogErrorKind::Damaged, QString::fromUtf8(error.what()));
+    } catch (...) {
+        return LogResult::failure(LogErrorKind::Damaged, QStringLiteral("Unknown failure."));
+    }
+}
+
+template <typename Call>
+LogResult guarded(Call&& call) noexcept
+{
+    try {
+        call();
+        return {};
+    } catch (...) {
+        return resultOf(std::current_exception());
+    }
+}
+
 } // namespace
 
 // The documents of a deferral: loaded on first use, written when dirty.
@@ -87,11 +116,8 @@ LogService::LogService(QString supportDirectory, HeaderSource header)
 
 LogService::~LogService()
 {
-    try {
-        flushTelemetry();
-    } catch (const std::exception& error) {
-        std::cout << "TELEMETRY ERROR: " << error.what() << std::endl;
-    }
+    if (const LogResult flushed = flushTelemetry(); !flushed)
+        std::cout << "TELEMETRY ERROR: " << flushed.message.toStdString() << std::endl;
 }
 
 void LogService::setClock(Clock clock)
@@ -121,47 +147,98 @@ QString LogService::analyticsPath() const
 
 // ---- Error log ----
 
-std::optional<QString> LogService::openLog(bool create)
+QString LogService::createLog()
 {
     const QString path = logPath();
     if (QFileInfo::exists(path))
         return path;
-    if (!create)
-        return std::nullopt;
     DeviceHeader header;
     try {
         header = m_header();
     } catch (const std::exception& error) {
-        throw LogError(std::string("Cannot build the log header: ") + error.what());
+        throw LogError(std::string("Cannot build the log header: ") + error.what(), LogErrorKind::Header);
     }
     // Exclusive creation: a log that appeared meanwhile keeps its entries.
     telemetry_io::createExclusive(path, formatHeader(header).toUtf8());
     return path;
 }
 
-QString LogService::openLog()
+void LogService::appendToLog(const LogEntry& entry)
 {
-    return *openLog(true);
-}
-
-void LogService::writeToLog(const LogEntry& entry)
-{
-    const QString path = openLog();
+    const QString path = createLog();
     LogEntry stamped = entry;
     if (!stamped.time.isValid())
         stamped.time = now();
     telemetry_io::append(path, formatLogEntry(stamped).toUtf8());
 }
 
-void LogService::clearLog()
+LogOutcome<QString> LogService::openLog() noexcept
+{
+    try {
+        return createLog();
+    } catch (...) {
+        return resultOf(std::current_exception());
+    }
+}
+
+std::optional<QString> LogService::openLog(bool create) noexcept
+{
+    if (!create) {
+        const QString path = logPath();
+        return QFileInfo::exists(path) ? std::optional<QString>(path) : std::nullopt;
+    }
+    const auto opened = openLog();
+    if (!opened) {
+        qCWarning(lcLogger).noquote() << "Cannot open the error log:" << opened.error().message;
+        return std::nullopt;
+    }
+    return opened.value();
+}
+
+LogResult LogService::writeToLog(const LogEntry& entry) noexcept
+{
+    return guarded([&] { appendToLog(entry); });
+}
+
+void LogService::report(const QString& source, const QString& message) noexcept
+{
+    report(LogEntry{source, message, QDateTime()});
+}
+
+void LogService::report(const LogEntry& entry) noexcept
+{
+    const LogResult written = writeToLog(entry);
+    if (!written) {
+        // The log itself failed: this is the last place the error can still be seen.
+        qCWarning(lcLogger).noquote() << "Cannot write to the error log:" << written.message
+                                      << "- lost entry:" << entry.source << entry.message;
+    }
+}
+
+LogResult LogService::clearLog() noexcept
 {
     // The emptied log has no header: entries follow until the daily upload removes the file.
-    telemetry_io::replaceContent(logPath(), QByteArray());
+    return guarded([&] { telemetry_io::replaceContent(logPath(), QByteArray()); });
 }
 
 // ---- Transfer history ----
 
-void LogService::addToTransferHistory(const QString& name, const QString& id, const QString& path)
+LogResult LogService::addToTransferHistory(const QString& name, const QString& id,
+                                           const QString& path) noexcept
+{
+    return guarded([&] { recordHistory(name, id, path); });
+}
+
+LogOutcome<QList<TransferHistoryFile>> LogService::getTransferHistory() noexcept
+{
+    try {
+        return readHistory();
+    } catch (...) {
+        return resultOf(std::current_exception());
+    }
+}
+
+void LogService::recordHistory(const QString& name, const QString& id, const QString& path)
 {
     const TransferHistoryFile entry{name, id, path, formatHistoryTimestamp(now())};
     const QString file = historyPath();
@@ -179,7 +256,7 @@ void LogService::addToTransferHistory(const QString& name, const QString& id, co
     telemetry_io::replaceContent(file, encode(history));
 }
 
-QList<TransferHistoryFile> LogService::getTransferHistory()
+QList<TransferHistoryFile> LogService::readHistory()
 {
     const QString file = historyPath();
     telemetry_io::ensureFile(file);
@@ -196,25 +273,25 @@ QList<TransferHistoryFile> LogService::getTransferHistory()
 
 // ---- Usage analytics ----
 
-std::optional<QString> LogService::openAnalytics(bool create)
+std::optional<QString> LogService::openAnalytics(bool create) noexcept
 {
     const QString path = analyticsPath();
     if (QFileInfo::exists(path))
         return path;
     if (!create)
         return std::nullopt;
-    telemetry_io::ensureFile(path);
+    if (const LogResult created = guarded([&] { telemetry_io::ensureFile(path); }); !created) {
+        qCWarning(lcLogger).noquote() << "Cannot create the analytics file:" << created.message;
+        return std::nullopt;
+    }
     return path;
 }
 
-void LogService::addToAnalytics(const AnalyticsValue& value, AnalyticsEntryType kind)
+void LogService::addToAnalytics(const AnalyticsValue& value, AnalyticsEntryType kind) noexcept
 {
     // Counting must never disturb a transfer.
-    try {
-        writeToAnalytics(value, kind);
-    } catch (const std::exception& error) {
-        std::cout << "ANALYTICS ERROR: " << error.what() << std::endl;
-    }
+    if (const LogResult written = guarded([&] { writeToAnalytics(value, kind); }); !written)
+        std::cout << "ANALYTICS ERROR: " << written.message.toStdString() << std::endl;
 }
 
 void LogService::writeToAnalytics(const AnalyticsValue& value, AnalyticsEntryType kind)
@@ -269,23 +346,19 @@ void LogService::updateCounts(nlohmann::ordered_json& counts, const AnalyticsVal
 
 // ---- Deferred writes ----
 
-void LogService::beginDeferredWrites()
+void LogService::beginDeferredWrites() noexcept
 {
     ++m_deferrals;
 }
 
-void LogService::endDeferredWrites()
+LogResult LogService::endDeferredWrites() noexcept
 {
     if (m_deferrals == 0 || --m_deferrals > 0)
-        return;
-    try {
-        flushTelemetry();
-    } catch (...) {
-        *m_deferred = {};
-        throw;
-    }
+        return {};
+    const LogResult flushed = flushTelemetry();
     // Outside a deferral the files are the truth again (the upload may remove them).
     *m_deferred = {};
+    return flushed;
 }
 
 bool LogService::hasPendingWrites() const
@@ -293,7 +366,12 @@ bool LogService::hasPendingWrites() const
     return m_deferred->historyDirty || m_deferred->analyticsDirty;
 }
 
-void LogService::flushTelemetry()
+LogResult LogService::flushTelemetry() noexcept
+{
+    return guarded([&] { flushPending(); });
+}
+
+void LogService::flushPending()
 {
     if (m_deferred->analyticsDirty) {
         m_deferred->analyticsDirty = false;

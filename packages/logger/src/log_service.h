@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log_entry.h"
-#include "log_error.h"
+#include "log_result.h"
 #include "transfer_history_file.h"
 
 #include <QDateTime>
@@ -27,7 +27,8 @@ enum class AnalyticsEntryType { bytesTransferred, filesTransferred, fileType, sp
 using AnalyticsValue = std::variant<qint64, double, QString>;
 
 // The one facade for local telemetry files under <support dir>/telemetry.
-// Synchronous and not thread-safe: use it from the main event loop only.
+// Synchronous and not thread-safe: use it from the main event loop only. No call throws:
+// failures come back as a LogResult (or LogOutcome) that callers check or deliberately drop.
 class LogService {
 public:
     using HeaderSource = std::function<DeviceHeader()>;
@@ -41,24 +42,30 @@ public:
     // Tests replace the clock; everything else uses local time.
     void setClock(Clock clock);
 
-    // Error log. writeToLog/openLog/clearLog throw LogError when the file cannot be written
-    // or the header cannot be built. openLog returns the file's path; openLog(false) returns
-    // nullopt, and creates nothing, when there is no log yet.
-    void writeToLog(const LogEntry& entry);
-    QString openLog();
-    void clearLog();
-    std::optional<QString> openLog(bool create);
+    // Error log. writeToLog appends one entry (a missing time is stamped now), creating the file
+    // with its header first. report() is the fire-and-forget form for code that cannot do more
+    // about a failure than record it: a failure of the log itself goes to the logger's category.
+    LogResult writeToLog(const LogEntry& entry) noexcept;
+    void report(const QString& source, const QString& message) noexcept;
+    void report(const LogEntry& entry) noexcept;
+    // The log's path, creating the file with its header when missing.
+    LogOutcome<QString> openLog() noexcept;
+    // Without create: the path when a log exists, else nullopt and nothing is created. With
+    // create: as openLog(), nullopt when the log cannot be created (the reason goes to the
+    // logger's category; use openLog() to get it).
+    std::optional<QString> openLog(bool create) noexcept;
+    LogResult clearLog() noexcept;
     QString logPath() const;
 
-    // Transfer history. Throws LogError on an unreadable history; a failed call changes nothing.
-    void addToTransferHistory(const QString& name, const QString& id, const QString& path);
-    QList<TransferHistoryFile> getTransferHistory();
+    // Transfer history. An unreadable history fails both calls; a failed call changes nothing.
+    LogResult addToTransferHistory(const QString& name, const QString& id, const QString& path) noexcept;
+    LogOutcome<QList<TransferHistoryFile>> getTransferHistory() noexcept;
     QString historyPath() const;
 
-    // Usage analytics: never throws; a failed update is printed and dropped, the file unchanged.
+    // Usage analytics: a failed update is printed and dropped, the file unchanged.
     // bytesTransferred/filesTransferred take qint64, fileType/platform a text, speed a number.
-    void addToAnalytics(const AnalyticsValue& value, AnalyticsEntryType kind);
-    std::optional<QString> openAnalytics(bool create);
+    void addToAnalytics(const AnalyticsValue& value, AnalyticsEntryType kind) noexcept;
+    std::optional<QString> openAnalytics(bool create) noexcept;
     QString analyticsPath() const;
 
     // Deferred writes, for bursts such as a batch of many small files: between begin and end,
@@ -67,23 +74,30 @@ public:
     // deferral ends, so a batch rewrites each file once instead of once per file (each rewrite
     // re-reads and re-encodes the whole document). Readers see the pending entries. Anything
     // that removes or replaces these files from outside (the daily upload) flushes first.
-    void beginDeferredWrites();
-    // Throws LogError when the pending history cannot be written; the deferral ends either way.
-    void endDeferredWrites();
-    void flushTelemetry();
+    void beginDeferredWrites() noexcept;
+    // Fails when the pending history cannot be written; the deferral ends either way.
+    LogResult endDeferredWrites() noexcept;
+    LogResult flushTelemetry() noexcept;
     bool hasPendingWrites() const;
 
     // The designed texts, exposed so that their exact form can be checked.
     static QString formatLogEntry(const LogEntry& entry);
     static QString formatHeader(const DeviceHeader& header);
     static QString formatHistoryTimestamp(const QDateTime& time);
-    // Throws std::invalid_argument for a non-finite speed.
+    // Throws std::invalid_argument for a non-finite speed (used inside the analytics update,
+    // whose failures are caught there).
     static QString formatSpeed(double megabytesPerSecond);
 
 private:
     struct Deferred;
 
     QDateTime now() const;
+    // The throwing forms, used inside; the public calls turn LogError into a LogResult.
+    QString createLog();
+    void appendToLog(const LogEntry& entry);
+    void recordHistory(const QString& name, const QString& id, const QString& path);
+    QList<TransferHistoryFile> readHistory();
+    void flushPending();
     void writeToAnalytics(const AnalyticsValue& value, AnalyticsEntryType kind);
     static void updateCounts(nlohmann::ordered_json& counts, const AnalyticsValue& value, AnalyticsEntryType kind);
 

@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void fail(const QString& what, const QString& path, const QString& reason)
 {
-    throw LogError(QStringLiteral("%1 %2: %3").arg(what, path, reason).toStdString());
+    throw LogError(QStringLiteral("%1 %2: %3").arg(what, path, reason).toStdString(), LogErrorKind::Io);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST_F(LoggerDeferredWrites, BatchEndsWithTheSameFilesAsUndeferredUpdates)
     service.beginDeferredWrites();  // nested: only the outer end writes
     recordBatch(service);
     EXPECT_EQ(history(), R"({"Z":{"name":"z","id":"Z","path":"/z","timestamp":"t"}})");
-    EXPECT_EQ(service.getTransferHistory().size(), 3);  // readers see the pending entries
+    EXPECT_EQ(service.getTransferHistory().value().size(), 3);  // readers see the pending entries
     EXPECT_TRUE(service.hasPendingWrites());
     service.endDeferredWrites();
     EXPECT_EQ(history(), R"({"Z":{"name":"z","id":"Z","path":"/z","timestamp":"t"}})");
@@ -74,16 +74,16 @@ TEST_F(LoggerDeferredWrites, FlushWritesMidBatchAndAfterTheBatchFilesAreReadAgai
     service.addToTransferHistory("c", "C", "/c");
     service.endDeferredWrites();
     EXPECT_EQ(counts(), R"({"files":1})");
-    EXPECT_EQ(service.getTransferHistory().size(), 1);
+    EXPECT_EQ(service.getTransferHistory().value().size(), 1);
 }
 
 TEST_F(LoggerDeferredWrites, UnreadableHistoryStillFailsEveryRecordingAndIsKept)
 {
     writeFile(telemetry("history.clog"), "not json");
     service.beginDeferredWrites();
-    EXPECT_THROW(service.addToTransferHistory("a", "A", "/a"), LogError);
-    EXPECT_THROW(service.addToTransferHistory("b", "B", "/b"), LogError);
-    service.endDeferredWrites();
+    EXPECT_EQ(service.addToTransferHistory("a", "A", "/a").kind, LogErrorKind::Damaged);
+    EXPECT_EQ(service.addToTransferHistory("b", "B", "/b").kind, LogErrorKind::Damaged);
+    EXPECT_TRUE(service.endDeferredWrites());
     EXPECT_EQ(history(), "not json");
 }
 

@@ -52,6 +52,13 @@ TEST_F(LoggerErrorLog, PercentSignsInSourceAndMessageAreKeptLiterally)
     EXPECT_EQ(LogService::formatLogEntry(entry), "\n(5/6/2023) [9:5:7]: FILE_SELECT: 100%1 done %2");
 }
 
+TEST_F(LoggerErrorLog, ReportWritesAnEntryStampedByTheClock)
+{
+    clockTime = QDateTime(QDate(2023, 6, 5), QTime(9, 5, 7));
+    service.report("USER_DATA", "damaged");
+    EXPECT_EQ(readFile(telemetry("log.clog")), kHeader + "\n(5/6/2023) [9:5:7]: USER_DATA: damaged");
+}
+
 TEST_F(LoggerErrorLog, EntryWithoutTimeTakesTheClock)
 {
     clockTime = QDateTime(QDate(2023, 6, 5), QTime(9, 5, 7));
@@ -61,10 +68,10 @@ TEST_F(LoggerErrorLog, EntryWithoutTimeTakesTheClock)
 
 TEST_F(LoggerErrorLog, OpenLogCreatesHeaderOnlyOnce)
 {
-    const QString path = service.openLog();
+    const QString path = service.openLog().value();
     EXPECT_EQ(path, telemetry("log.clog"));
     EXPECT_EQ(readFile(path), kHeader);
-    EXPECT_EQ(service.openLog(), path);
+    EXPECT_EQ(service.openLog().value(), path);
     EXPECT_EQ(service.openLog(false), std::optional<QString>(path));
     EXPECT_EQ(readFile(path), kHeader);
     EXPECT_EQ(headerReads, 1);
@@ -108,8 +115,12 @@ TEST_F(LoggerErrorLog, FailingHeaderSourceFailsTheWriteAndCreatesNothing)
 {
     // A version name too short for a channel makes the header unbuildable.
     LogService broken(dir.path(), []() -> DeviceHeader { throw std::invalid_argument("short version"); });
-    EXPECT_THROW(broken.writeToLog(entryAt("GET_IP", "x", QDate(2023, 6, 5), QTime(9, 5, 7))), LogError);
-    EXPECT_THROW(broken.openLog(), LogError);
+    const LogResult written = broken.writeToLog(entryAt("GET_IP", "x", QDate(2023, 6, 5), QTime(9, 5, 7)));
+    EXPECT_EQ(written.kind, LogErrorKind::Header);
+    EXPECT_TRUE(written.message.contains("short version")) << written.message.toStdString();
+    EXPECT_EQ(broken.openLog().error().kind, LogErrorKind::Header);
+    EXPECT_EQ(broken.openLog(true), std::nullopt);
+    broken.report("GET_IP", "x"); // the log's own failure stays inside
     EXPECT_FALSE(QFileInfo::exists(telemetry("log.clog")));
 }
 
@@ -119,8 +130,9 @@ TEST_F(LoggerErrorLog, UnwritableSupportDirectoryReachesTheCaller)
     const QString blocked = dir.filePath("blocked");
     writeFile(blocked, "x");
     LogService service(blocked, [] { return DeviceHeader{}; });
-    EXPECT_THROW(service.writeToLog(LogEntry{"GET_IP", "x", QDateTime::currentDateTime()}), LogError);
-    EXPECT_THROW(service.clearLog(), LogError);
+    EXPECT_EQ(service.writeToLog(LogEntry{"GET_IP", "x", QDateTime::currentDateTime()}).kind, LogErrorKind::Io);
+    EXPECT_EQ(service.clearLog().kind, LogErrorKind::Io);
+    service.report("GET_IP", "x");
     EXPECT_EQ(service.openLog(false), std::nullopt);
 }
 

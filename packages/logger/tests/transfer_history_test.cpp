@@ -29,7 +29,7 @@ TEST_F(LoggerHistory, ReturnsNewestFirstAndReplacesInPlace)
         {"b.txt", "B", "/s/b.txt", "03:05 on 05/06/2023"},
         {"a.txt", "A", "/s/a.txt", "03:04 on 05/06/2023"},
     };
-    EXPECT_EQ(service.getTransferHistory(), expected);
+    EXPECT_EQ(service.getTransferHistory().value(), expected);
 
     // Recording B again keeps its place between A and C.
     clockTime = clockTime.addSecs(3600);
@@ -39,24 +39,24 @@ TEST_F(LoggerHistory, ReturnsNewestFirstAndReplacesInPlace)
         {"b (1).txt", "B", "/s/b (1).txt", "04:06 on 05/06/2023"},
         {"a.txt", "A", "/s/a.txt", "03:04 on 05/06/2023"},
     };
-    EXPECT_EQ(service.getTransferHistory(), replaced);
+    EXPECT_EQ(service.getTransferHistory().value(), replaced);
     EXPECT_TRUE(readFile(telemetry("history.clog")).startsWith(R"({"A":{"name":"a.txt")"));
 }
 
 TEST_F(LoggerHistory, FreshHistoryReadsEmptyAndLeavesEmptyFile)
 {
-    EXPECT_TRUE(service.getTransferHistory().isEmpty());
+    EXPECT_TRUE(service.getTransferHistory().value().isEmpty());
     EXPECT_EQ(readFile(telemetry("history.clog")), QByteArray());
     // An empty file is a history with no transfer yet, not an error.
     service.addToTransferHistory("a", "x", "/a");
-    EXPECT_EQ(service.getTransferHistory().size(), 1);
+    EXPECT_EQ(service.getTransferHistory().value().size(), 1);
 }
 
 TEST_F(LoggerHistory, NonAsciiNamesRoundTrip)
 {
     const QString name = QStringLiteral("\u00e9t\u00e9 \u65e5\u672c \"quoted\".jpg");
     service.addToTransferHistory(name, "id", "/s/" + name);
-    const auto history = service.getTransferHistory();
+    const auto history = service.getTransferHistory().value();
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history[0].name, name);
     EXPECT_EQ(history[0].path, "/s/" + name);
@@ -96,8 +96,8 @@ TEST_F(LoggerHistory, UnreadableHistoryFailsBothWaysAndChangesNothing)
     for (const QByteArray& content : cases) {
         SCOPED_TRACE(content.toStdString());
         writeFile(telemetry("history.clog"), content);
-        EXPECT_THROW(service.getTransferHistory(), LogError);
-        EXPECT_THROW(service.addToTransferHistory("c", "C", "/c"), LogError);
+        EXPECT_EQ(service.getTransferHistory().error().kind, LogErrorKind::Damaged);
+        EXPECT_EQ(service.addToTransferHistory("c", "C", "/c").kind, LogErrorKind::Damaged);
         EXPECT_EQ(readFile(telemetry("history.clog")), content);
         EXPECT_EQ(telemetryFiles(), QStringList{"history.clog"});
     }
@@ -108,7 +108,7 @@ TEST_F(LoggerHistory, ExtraMembersInAnEntryAreTolerated)
     writeFile(telemetry("history.clog"),
               R"({"A":{"name":"a","id":"A","path":"/a","timestamp":"t","size":3}})");
     const QList<TransferHistoryFile> expected{{"a", "A", "/a", "t"}};
-    EXPECT_EQ(service.getTransferHistory(), expected);
+    EXPECT_EQ(service.getTransferHistory().value(), expected);
 }
 
 TEST_F(LoggerHistory, UnwritableSupportDirectoryReachesTheCaller)
@@ -116,8 +116,8 @@ TEST_F(LoggerHistory, UnwritableSupportDirectoryReachesTheCaller)
     const QString blocked = dir.filePath("blocked");
     writeFile(blocked, "x");
     LogService service(blocked, [] { return DeviceHeader{}; });
-    EXPECT_THROW(service.addToTransferHistory("a", "A", "/a"), LogError);
-    EXPECT_THROW(service.getTransferHistory(), LogError);
+    EXPECT_EQ(service.addToTransferHistory("a", "A", "/a").kind, LogErrorKind::Io);
+    EXPECT_EQ(service.getTransferHistory().error().kind, LogErrorKind::Io);
 }
 
 TEST(LoggerHistoryEntry, ToMapKeepsDesignedMemberOrder)

@@ -65,6 +65,9 @@ std::unique_ptr<AppContext> AppContext::open(const RunOptions& options,
                                         s.get(settings::DevicePlatform),
                                         self->platform().packageInfo().versionName};
         });
+    // A damaged or unwritable setting is an error no waiting user sees: it goes to the error log.
+    context->m_settings->setReporter(
+        [self](const QString& message) { self->log().report(QStringLiteral("USER_DATA"), message); });
     context->m_localAddress = std::make_unique<LocalAddress>(
         *context->m_platform, context->m_log.get(), options.address);
     return context;

@@ -34,10 +34,11 @@ QMap<QString, QString> _setup(const Platform& platform, settings::Settings& sett
             name = QStringLiteral("Unknown");
         const QString platformName = platformText(platform.kind());
 
-        settings.set(settings::Name, name);
-        settings.set(settings::Id, id);
-        settings.set(settings::DevicePlatform, platformName);
-        settings.set(settings::DeviceModel, name);
+        // In this order; a refused write ends identity creation like any other failure.
+        if (!settings.set(settings::Name, name) || !settings.set(settings::Id, id)
+            || !settings.set(settings::DevicePlatform, platformName)
+            || !settings.set(settings::DeviceModel, name))
+            return {};
         return {{QStringLiteral("name"), name},
                 {QStringLiteral("platform"), platformName},
                 {QStringLiteral("id"), id}};

@@ -46,13 +46,8 @@ QString LocalAddress::getIp() const
     } catch (const std::exception& error) {
         const QString message = QString::fromUtf8(error.what());
         // Having no address is normal (no network); only unexpected failures are worth a log line.
-        if (!message.contains(QLatin1String("No IP")) && m_log) {
-            try {
-                m_log->writeToLog({QStringLiteral("GET_IP"), message, QDateTime::currentDateTime()});
-            } catch (const std::exception&) {
-                // The log itself failing must not cost the caller its answer.
-            }
-        }
+        if (!message.contains(QLatin1String("No IP")) && m_log)
+            m_log->report(QStringLiteral("GET_IP"), message);
         return loopback;
     }
 }

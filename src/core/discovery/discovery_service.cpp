@@ -150,11 +150,7 @@ int DiscoveryService::runningSweeps() const
 
 void DiscoveryService::logError(const QString& message)
 {
-    try {
-        m_context.log().writeToLog({logSource, message, QDateTime::currentDateTime()});
-    } catch (const std::exception& error) {
-        qCWarning(lcDiscovery) << "cannot write the error log:" << error.what();
-    }
+    m_context.log().report(logSource, message);
 }
 
 } // namespace ovra

@@ -121,10 +121,7 @@ void FileSender::fail(const QString& error)
     if (!m_running)
         return;
     m_running = false;
-    try {
-        m_log.writeToLog({QStringLiteral("FILE_TRANSFER_SEND"), error, QDateTime::currentDateTime()});
-    } catch (const std::exception&) {
-    }
+    m_log.report(QStringLiteral("FILE_TRANSFER_SEND"), error);
     if (m_client)
         m_client->close();
     emit answered(QStringLiteral("ERROR"), m_next);

@@ -43,17 +43,11 @@ FileTransferServer::~FileTransferServer()
     close();
 }
 
-bool FileTransferServer::start(const QSslConfiguration& tls, QString* reason)
+ReceiveResult FileTransferServer::start(const QSslConfiguration& tls)
 {
-    auto fail = [this, reason](const QString& message) {
-        if (reason)
-            *reason = message;
-        try {
-            m_context.log().writeToLog(
-                {QStringLiteral("FILE_TRANSFER_HOST"), message, QDateTime::currentDateTime()});
-        } catch (const std::exception&) {
-        }
-        return false;
+    auto fail = [this](ReceiveErrorKind kind, const QString& message) {
+        m_context.log().report(QStringLiteral("FILE_TRANSFER_HOST"), message);
+        return ReceiveResult::failure(kind, message);
     };
 
     const QString address = m_context.localAddress().getIp();
@@ -62,19 +56,23 @@ bool FileTransferServer::start(const QSslConfiguration& tls, QString* reason)
     try {
         directories.storage = externalDirectoryOvra(m_context.platform(), m_context.settings()).value_or(QString());
     } catch (const std::exception& error) {
-        return fail(QString::fromUtf8(error.what()));
+        return fail(ReceiveErrorKind::NoStorageFolder, QString::fromUtf8(error.what()));
     }
     if (directories.storage.isEmpty())
-        return fail(QStringLiteral("This device has no storage folder."));
+        return fail(ReceiveErrorKind::NoStorageFolder, QStringLiteral("This device has no storage folder."));
 
     m_server = new http::HttpServer(receiverLimits(), this);
     if (!m_server->listen(QHostAddress(address), port, tls)) {
         const QString reason = m_server->errorString();
         delete m_server;
         m_server = nullptr;
-        return fail(QStringLiteral("Cannot listen on %1:%2: %3").arg(address).arg(port).arg(reason));
+        return fail(ReceiveErrorKind::ListenFailed,
+                    QStringLiteral("Cannot listen on %1:%2: %3").arg(address).arg(port).arg(reason));
     }
     m_batch = std::make_unique<ReceiverBatch>(m_context, m_receiving, m_wiring.hooks, directories, this);
+    // Only after binding: a second receiver that failed to start must not sweep the folders of
+    // the one that holds the port.
+    m_batch->prepareFolders();
     connect(m_batch.get(), &ReceiverBatch::fileStored, this, &FileTransferServer::fileStored);
     connect(m_batch.get(), &ReceiverBatch::batchFinished, this, &FileTransferServer::batchFinished);
     // The disk caught up: go on with the body (its end arrives as bodyFinished once it is all read).
@@ -91,7 +89,7 @@ bool FileTransferServer::start(const QSslConfiguration& tls, QString* reason)
     });
     std::fputs("FILE TRANSFER SERVER: OK\n", stdout);
     std::fflush(stdout);
-    return true;
+    return {};
 }
 
 bool FileTransferServer::isListening() const
@@ -123,7 +121,7 @@ void FileTransferServer::adopt(http::HttpServerConnection* connection)
     connect(connection, &http::HttpServerConnection::requestFailed, this,
             [this, connection](http::HttpError, const QString& message) {
                 if (connection == m_active)
-                    failRequest(connection, message);
+                    failRequest(connection, ReceiveResult::failure(ReceiveErrorKind::Interrupted, message));
                 else
                     m_waiting.removeAll(connection);
             });
@@ -136,7 +134,9 @@ void FileTransferServer::adopt(http::HttpServerConnection* connection)
         if (connection == m_active) {
             // The peer left in the middle of its request.
             if (m_batch->fileInProgress())
-                failRequest(connection, QStringLiteral("The connection closed before the file was complete."));
+                failRequest(connection,
+                            ReceiveResult::failure(ReceiveErrorKind::Interrupted,
+                                                   QStringLiteral("The connection closed before the file was complete.")));
             else
                 release(connection);
         }
@@ -164,13 +164,13 @@ void FileTransferServer::serveNext()
         m_active = next;
         const QString header = QString::fromUtf8(next->request().headers.value("header"));
         const QString peer = next->peerAddress().toString();
-        QString error;
         if (!next->request().headers.contains("header")) {
-            failRequest(next, QStringLiteral("The request carries no \"header\" header."));
+            failRequest(next, ReceiveResult::failure(ReceiveErrorKind::MissingHeader,
+                                                     QStringLiteral("The request carries no \"header\" header.")));
             continue;
         }
-        if (!m_batch->beginFile(header, peer, &error)) {
-            failRequest(next, error);
+        if (const ReceiveResult begun = m_batch->beginFile(header, peer); !begun) {
+            failRequest(next, begun);
             continue;
         }
         next->acceptBody();
@@ -185,9 +185,8 @@ void FileTransferServer::readBody(http::HttpServerConnection* connection)
     if (m_wiring.touch && connection->bodyBytesAvailable() > 0)
         m_wiring.touch(connection->peerAddress().toString());
     while (m_active == connection && connection->bodyBytesAvailable() > 0 && !m_batch->writeBacklogFull()) {
-        QString error;
-        if (!m_batch->writeChunk(connection->readBody(), &error)) {
-            failRequest(connection, error);
+        if (const ReceiveResult written = m_batch->writeChunk(connection->readBody()); !written) {
+            failRequest(connection, written);
             return;
         }
     }
@@ -198,16 +197,15 @@ void FileTransferServer::finishRequest(http::HttpServerConnection* connection)
     readBody(connection);
     if (m_active != connection || !m_batch->fileInProgress() || connection->bodyBytesAvailable() > 0)
         return;
-    QString error;
-    const auto answer = m_batch->finishFile(&error);
-    if (!answer) {
-        failRequest(connection, error);
+    const FileAnswer finished = m_batch->finishFile();
+    if (!finished) {
+        failRequest(connection, finished.result);
         return;
     }
-    connection->respond(200, answer->toUtf8());
+    connection->respond(200, finished.answer.toUtf8());
 }
 
-void FileTransferServer::failRequest(http::HttpServerConnection* connection, const QString& error)
+void FileTransferServer::failRequest(http::HttpServerConnection* connection, const ReceiveResult& error)
 {
     m_batch->failRequest(error);
     if (m_active == connection)

@@ -40,8 +40,8 @@ public:
                        Wiring wiring, QObject* parent = nullptr);
     ~FileTransferServer() override;
 
-    // Binds the local address with the TLS identity; false with the reason (already logged).
-    bool start(const QSslConfiguration& tls, QString* reason = nullptr);
+    // Binds the local address with the TLS identity; a failure is logged and returned.
+    ReceiveResult start(const QSslConfiguration& tls);
     // Stops accepting; the exchange in progress may finish.
     void close();
     bool isListening() const;
@@ -58,7 +58,7 @@ private:
     void serveNext();
     void readBody(http::HttpServerConnection* connection);
     void finishRequest(http::HttpServerConnection* connection);
-    void failRequest(http::HttpServerConnection* connection, const QString& error);
+    void failRequest(http::HttpServerConnection* connection, const ReceiveResult& error);
     void release(http::HttpServerConnection* connection);
 
     AppContext& m_context;

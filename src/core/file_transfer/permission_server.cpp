@@ -60,14 +60,8 @@ bool PermissionServer::listen(const QString& address, quint16 port)
     m_error = host.isNull() ? QStringLiteral("Not an IP address: \"%1\"").arg(address)
                             : m_server->errorString();
     qCDebug(lcOvraChannel) << "permission server cannot listen on" << address << m_error;
-    if (m_log) {
-        try {
-            m_log->writeToLog(
-                {QStringLiteral("REQUEST_SERVICE"), m_error, QDateTime::currentDateTime()});
-        } catch (const std::exception&) {
-            // Nothing more can be done when the error log itself fails.
-        }
-    }
+    if (m_log)
+        m_log->report(QStringLiteral("REQUEST_SERVICE"), m_error);
     return false;
 }
 

@@ -196,11 +196,7 @@ void PermissionService::logFailure(const QString& message) const
     qCDebug(lcOvraChannel) << "permission service:" << message;
     if (!m_deps.log)
         return;
-    try {
-        m_deps.log->writeToLog({kLogSource, message, QDateTime::currentDateTime()});
-    } catch (const std::exception&) {
-        // The error log itself failed; nothing more can be done with it.
-    }
+    m_deps.log->report(kLogSource, message);
 }
 
 } // namespace ovra

@@ -1,12 +1,14 @@
 #include "core/file_transfer/receiver_batch.h"
 
 #include "core/context/app_context.h"
+#include "core/file_transfer/part_file.h"
 #include "services/file_naming.h"
 #include "core/file_transfer/progress_service.h"
 #include "core/misc/received_content.h"
 #include "providers/receiving_provider.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -27,11 +29,9 @@ bool isPhone(PlatformKind kind)
     return kind == PlatformKind::Android || kind == PlatformKind::iOS;
 }
 
-// The partial file sits beside its final name, hidden, until its body is complete.
-QString partPathFor(const QString& finalPath)
+ReceiveResult writeFailure(const QString& message)
 {
-    const QFileInfo info(finalPath);
-    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".ovrapart");
+    return ReceiveResult::failure(ReceiveErrorKind::WriteFailed, message);
 }
 
 } // namespace
@@ -60,31 +60,46 @@ ReceiverBatch::~ReceiverBatch()
     endTelemetryDeferral();
 }
 
+QString ReceiverBatch::phoneFilesFolder() const
+{
+    return m_directories.temporary + QStringLiteral("/files");
+}
+
 QString ReceiverBatch::targetPath(const QString& name, bool pictureOrVideo) const
 {
     if (isPhone(m_platform) && pictureOrVideo)
-        return m_directories.temporary + QStringLiteral("/files/") + name;
+        return phoneFilesFolder() + QLatin1Char('/') + name;
     return m_directories.storage + QLatin1Char('/') + name;
 }
 
-bool ReceiverBatch::beginFile(const QString& headerValue, const QString& senderAddress,
-                              QString* error)
+void ReceiverBatch::prepareFolders()
+{
+    // The phone folder for pictures and videos is the receiver's own; a chosen storage folder
+    // is the user's and is used as it is (a missing one fails the write with its reason).
+    if (isPhone(m_platform))
+        QDir().mkpath(phoneFilesFolder());
+    part_file::removeStale(m_directories.storage);
+    if (isPhone(m_platform))
+        part_file::removeStale(phoneFilesFolder());
+}
+
+ReceiveResult ReceiverBatch::beginFile(const QString& headerValue, const QString& senderAddress)
 {
     m_abandonTimer.stop();
     discardCurrentFile();
-    auto header = TransferHeader::parse(headerValue, error);
+    QString parseError;
+    auto header = TransferHeader::parse(headerValue, &parseError);
     if (!header)
-        return false;
-    if (header->batchCount < 1) {
-        *error = QStringLiteral("Invalid transfer header: a batch of %1 files.").arg(header->batchCount);
-        return false;
-    }
+        return ReceiveResult::failure(ReceiveErrorKind::InvalidHeader, parseError);
+    if (header->batchCount < 1)
+        return ReceiveResult::failure(
+            ReceiveErrorKind::InvalidHeader,
+            QStringLiteral("Invalid transfer header: a batch of %1 files.").arg(header->batchCount));
     const QString name = _fixFileName(header->name);
     // What is left after the path is cut must still name a file inside the target folder.
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
-        *error = QStringLiteral("Invalid file name \"%1\".").arg(header->name);
-        return false;
-    }
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return ReceiveResult::failure(ReceiveErrorKind::InvalidName,
+                                      QStringLiteral("Invalid file name \"%1\".").arg(header->name));
 
     if (m_remaining == -1) {
         m_remaining = header->batchCount;
@@ -101,69 +116,65 @@ bool ReceiverBatch::beginFile(const QString& headerValue, const QString& senderA
     file->pictureOrVideo = checkIfImage(name);
     QString finalName = name;
     QString path = targetPath(finalName, file->pictureOrVideo);
-    if (QFileInfo::exists(path) && !m_context.settings().get(settings::Overwrite)) {
+    // A name of the temporary-file shape is renamed like a taken one, so that the start-up
+    // sweep can never mistake a received file for a leftover.
+    if (part_file::isPartFileName(name)
+        || (QFileInfo::exists(path) && !m_context.settings().get(settings::Overwrite))) {
         finalName = uniqueFileName(name);
         path = targetPath(finalName, file->pictureOrVideo);
     }
     file->record = OvraFile{finalName, header->id, path};
-    file->partPath = partPathFor(path);
     file->timed = header->fileSize > timedFileThreshold;
     if (file->timed)
         file->clock.start();
 
     m_receiving.setCurrentFile(finalName);
-    file->out.setFileName(file->partPath);
-    if (!file->out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        *error = QStringLiteral("Cannot write %1: %2").arg(path, file->out.errorString());
-        return false;
-    }
+    const QString folder = QFileInfo(path).path();
+    // The phone folder is ours: made again should something have removed it meanwhile.
+    if (isPhone(m_platform) && file->pictureOrVideo)
+        QDir().mkpath(folder);
+    QString openError;
+    file->out = part_file::create(folder, &openError);
+    if (!file->out)
+        return writeFailure(QStringLiteral("Cannot write %1: %2").arg(path, openError));
     m_file = std::move(file);
-    return true;
+    return {};
 }
 
-bool ReceiverBatch::writeChunk(QByteArray piece, QString* error)
+ReceiveResult ReceiverBatch::writeChunk(QByteArray piece)
 {
-    if (!m_file) {
-        *error = QStringLiteral("No file is being received.");
-        return false;
-    }
-    if (const int failure = m_writer.error()) {
-        *error = writeErrorText(m_file->record.path, failure);
-        return false;
-    }
+    if (!m_file)
+        return ReceiveResult::failure(ReceiveErrorKind::NoFileInProgress,
+                                      QStringLiteral("No file is being received."));
+    if (const int failure = m_writer.error())
+        return writeFailure(writeErrorText(m_file->record.path, failure));
     m_file->received += piece.size();
-    m_writer.write(m_file->out.handle(), std::move(piece));
+    m_writer.write(m_file->out->handle(), std::move(piece));
     const qint64 announced = m_file->header.fileSize;
     // The announced size is trusted; a body longer than announced gives fractions above 1.
     ProgressService::progressSink(announced > 0 ? double(m_file->received) / double(announced) : 1.0);
-    return true;
+    return {};
 }
 
-std::optional<QString> ReceiverBatch::finishFile(QString* error)
+FileAnswer ReceiverBatch::finishFile()
 {
-    if (!m_file) {
-        *error = QStringLiteral("No file is being received.");
-        return std::nullopt;
-    }
+    if (!m_file)
+        return {{}, ReceiveResult::failure(ReceiveErrorKind::NoFileInProgress,
+                                           QStringLiteral("No file is being received."))};
     CurrentFile& file = *m_file;
-    if (const int failure = m_writer.finish()) {
-        *error = writeErrorText(file.record.path, failure);
-        return std::nullopt;
-    }
-    file.out.close();
-    if (file.out.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("Cannot write %1: %2").arg(file.record.path, file.out.errorString());
-        return std::nullopt;
-    }
+    if (const int failure = m_writer.finish())
+        return {{}, writeFailure(writeErrorText(file.record.path, failure))};
     // rename() replaces an existing file in one step: with OVERWRITE on, the old file is kept
-    // until the new one is complete.
-    if (std::rename(QFile::encodeName(file.partPath).constData(),
+    // until the new one is complete. Renamed while still open, so the sweep never sees it unlocked.
+    if (std::rename(QFile::encodeName(file.out->fileName()).constData(),
                     QFile::encodeName(file.record.path).constData())
         != 0) {
-        *error = QStringLiteral("Cannot store %1: %2")
-                     .arg(file.record.path, QString::fromLocal8Bit(std::strerror(errno)));
-        return std::nullopt;
+        return {{}, writeFailure(QStringLiteral("Cannot store %1: %2")
+                                     .arg(file.record.path, QString::fromLocal8Bit(std::strerror(errno))))};
     }
+    // Nothing is buffered in the QFile (every byte went through the writer), so closing only
+    // releases the descriptor and its lock.
+    file.out->close();
 
     auto& log = m_context.log();
     if (file.timed) {
@@ -184,12 +195,9 @@ std::optional<QString> ReceiverBatch::finishFile(QString* error)
             m_receivedPaths << file.record.path;
     }
     log.addToAnalytics(lowerExtension(file.record.name), logger::AnalyticsEntryType::fileType);
-    try {
-        log.addToTransferHistory(file.record.name, file.record.id, file.record.path);
-    } catch (const std::exception& failure) {
-        // A damaged history must not cost the user the file that just arrived.
-        logError(QString::fromUtf8(failure.what()));
-    }
+    // A damaged history must not cost the user the file that just arrived.
+    if (const auto recorded = log.addToTransferHistory(file.record.name, file.record.id, file.record.path); !recorded)
+        logError(recorded.message);
     const OvraFile stored = file.record;
     const TransferHeader header = file.header;
     m_file.reset();
@@ -200,7 +208,7 @@ std::optional<QString> ReceiverBatch::finishFile(QString* error)
         m_abandonTimer.start();
         if (!m_flushTimer.isActive())
             m_flushTimer.start();
-        return QStringLiteral("OK");
+        return {QStringLiteral("OK"), {}};
     }
 
     log.addToAnalytics(header.batchBytes, logger::AnalyticsEntryType::bytesTransferred);
@@ -217,12 +225,12 @@ std::optional<QString> ReceiverBatch::finishFile(QString* error)
     std::fputs("FILE TRANSFER FINISHED\n", stdout);
     std::fflush(stdout);
     emit batchFinished(int(header.batchCount));
-    return QStringLiteral("FINISHED");
+    return {QStringLiteral("FINISHED"), {}};
 }
 
-void ReceiverBatch::failRequest(const QString& error)
+void ReceiverBatch::failRequest(const ReceiveResult& error)
 {
-    logError(error);
+    logError(error.message);
     discardCurrentFile();
     endBatch();
 }
@@ -240,20 +248,14 @@ void ReceiverBatch::endTelemetryDeferral()
     if (!m_deferringTelemetry)
         return;
     m_deferringTelemetry = false;
-    try {
-        m_context.log().endDeferredWrites();
-    } catch (const std::exception& failure) {
-        logError(QString::fromUtf8(failure.what()));
-    }
+    if (const auto flushed = m_context.log().endDeferredWrites(); !flushed)
+        logError(flushed.message);
 }
 
 void ReceiverBatch::flushTelemetry()
 {
-    try {
-        m_context.log().flushTelemetry();
-    } catch (const std::exception& failure) {
-        logError(QString::fromUtf8(failure.what()));
-    }
+    if (const auto flushed = m_context.log().flushTelemetry(); !flushed)
+        logError(flushed.message);
 }
 
 void ReceiverBatch::endBatch()
@@ -274,19 +276,16 @@ void ReceiverBatch::discardCurrentFile()
     if (!m_file)
         return;
     m_writer.cancel();  // before the descriptor it writes to is closed
-    m_file->out.close();
-    QFile::remove(m_file->partPath);
+    if (m_file->out) {
+        m_file->out->close();
+        QFile::remove(m_file->out->fileName());
+    }
     m_file.reset();
 }
 
 void ReceiverBatch::logError(const QString& message)
 {
-    try {
-        m_context.log().writeToLog(
-            {QStringLiteral("FILE_TRANSFER_HOST"), message, QDateTime::currentDateTime()});
-    } catch (const std::exception&) {
-        // Nothing more can be done when the log itself cannot be written.
-    }
+    m_context.log().report(QStringLiteral("FILE_TRANSFER_HOST"), message);
 }
 
 } // namespace ovra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/file_transfer/chunk_writer.h"
+#include "core/file_transfer/receive_result.h"
 #include "core/file_transfer/transfer_header.h"
 #include "models/ovra_file.h"
 #include "platform/platform_kind.h"
@@ -53,18 +54,21 @@ public:
                   Directories directories, QObject* parent = nullptr);
     ~ReceiverBatch() override;
 
-    // Starts one file from the "header" value; false with a reason when the request is unusable.
-    bool beginFile(const QString& headerValue, const QString& senderAddress, QString* error);
-    // Hands a piece of the body to the disk writer; false with a reason when an earlier piece of
-    // this file could not be written.
-    bool writeChunk(QByteArray piece, QString* error);
-    bool writeChunk(const char* data, qint64 size, QString* error) { return writeChunk(QByteArray(data, size), error); }
+    // Makes sure the target folders that are the receiver's own exist, and removes temporary
+    // files a killed receiver left there. Called once when the server starts.
+    void prepareFolders();
+    // Starts one file from the "header" value; fails when the request is unusable.
+    ReceiveResult beginFile(const QString& headerValue, const QString& senderAddress);
+    // Hands a piece of the body to the disk writer; fails when an earlier piece of this file
+    // could not be written.
+    ReceiveResult writeChunk(QByteArray piece);
+    ReceiveResult writeChunk(const char* data, qint64 size) { return writeChunk(QByteArray(data, size)); }
     // Enough of the body waits for the disk: take no more until writeDrained().
     bool writeBacklogFull() const { return m_writer.full(); }
     // Completes the current file: "OK" while more files are expected, "FINISHED" after the last.
-    std::optional<QString> finishFile(QString* error);
+    FileAnswer finishFile();
     // The current request failed: logged, its partial file removed, its batch ended.
-    void failRequest(const QString& error);
+    void failRequest(const ReceiveResult& error);
 
     bool fileInProgress() const { return m_file != nullptr; }
     bool batchInProgress() const { return m_remaining != -1; }
@@ -84,8 +88,7 @@ private:
     struct CurrentFile {
         TransferHeader header;
         OvraFile record;
-        QString partPath;
-        QFile out;
+        std::unique_ptr<QFile> out;
         qint64 received = 0;
         bool timed = false;
         QElapsedTimer clock;
@@ -99,6 +102,7 @@ private:
     void endTelemetryDeferral();
     void discardCurrentFile();
     void logError(const QString& message);
+    QString phoneFilesFolder() const;
 
     AppContext& m_context;
     ReceivingProvider& m_receiving;

@@ -3,6 +3,7 @@
 #include "core/context/app_context.h"
 #include "core/file_transfer/file_sender.h"
 #include "core/file_transfer/permission_client.h"
+#include "core/file_transfer/send_flow_answer.h"
 #include "core/network/tcp_service.h"
 #include "core/speedometer/speed_estimate.h"
 
@@ -56,6 +57,7 @@ void SendFlow::askPermission()
             self->finish(SendOutcome::FailedToConnect);
             return;
         }
+        self->setProperty(kPermissionAnswerProperty, reply.answer);
         if (reply.answer != QLatin1String("true")) {
             self->finish(SendOutcome::Declined);
             return;
@@ -68,10 +70,9 @@ void SendFlow::askPermission()
             self->m_speedProbe(self->m_ip, [self, bytes](std::optional<qint64> ms) {
                 if (!self)
                     return;
-                // A probe answered within one 10 ms step gives no estimate (0).
-                if (ms)
-                    emit self->estimated(
-                        speedometer::SpeedEstimate::fromMilliseconds(*ms).estimatedDurationMs(bytes));
+                // No usable answer, or one inside the first 10 ms step: no estimate rather than 0:00.
+                if (const auto duration = speedometer::SpeedEstimate::batchDurationMs(ms, bytes))
+                    emit self->estimated(*duration);
                 self->upload();
             });
             return;

@@ -32,10 +32,7 @@ NetworkServices::NetworkServices(ServiceSet& services, PlatformKind platform, Ma
 
 void NetworkServices::logMdnsFailure(const QString& message)
 {
-    try {
-        m_log.writeToLog({QStringLiteral("MDNS_SERVICE"), message, now()});
-    } catch (const std::exception&) {
-    }
+    m_log.report({QStringLiteral("MDNS_SERVICE"), message, now()});
 }
 
 QCoro::Task<void> NetworkServices::startNetworkServices(bool restart)

@@ -48,6 +48,15 @@ std::optional<SpeedEstimate> SpeedEstimate::fromAnswer(QByteArrayView answer)
     return fromMilliseconds(value);
 }
 
+std::optional<qint64> SpeedEstimate::batchDurationMs(std::optional<qint64> probeMilliseconds,
+                                                    qint64 totalBytes)
+{
+    if (!probeMilliseconds || *probeMilliseconds <= 0)
+        return std::nullopt;
+    const qint64 duration = fromMilliseconds(*probeMilliseconds).estimatedDurationMs(totalBytes);
+    return duration > 0 ? std::optional<qint64>(duration) : std::nullopt;
+}
+
 qint64 SpeedEstimate::estimatedDurationMs(qint64 totalBytes) const
 {
     if (!(bytesPerSecond > 0) || std::isinf(bytesPerSecond))

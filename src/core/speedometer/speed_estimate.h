@@ -23,6 +23,11 @@ struct SpeedEstimate {
     // for an empty answer (the probe failed), a negative number or anything else.
     static std::optional<SpeedEstimate> fromAnswer(QByteArrayView answer);
     static SpeedEstimate fromMilliseconds(qint64 probeMilliseconds);
+
+    // What the send flow shows for a batch of totalBytes: absent when the probe gave no usable
+    // answer, and absent too when the estimate would be 0 (a probe inside the first 10 ms step
+    // says the link is fast, not how long the batch takes).
+    static std::optional<qint64> batchDurationMs(std::optional<qint64> probeMilliseconds, qint64 totalBytes);
 };
 
 } // namespace ovra::speedometer

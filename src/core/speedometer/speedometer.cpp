@@ -108,11 +108,7 @@ QCoro::Task<QByteArray> Speedometer::sendPayload(QString ip)
 
 void Speedometer::logError(const QString& source, const QString& message)
 {
-    try {
-        m_context.log().writeToLog({source, message, QDateTime::currentDateTime()});
-    } catch (const std::exception&) {
-        // Nothing is left to tell: the error log itself cannot be written.
-    }
+    m_context.log().report(source, message);
 }
 
 } // namespace ovra::speedometer

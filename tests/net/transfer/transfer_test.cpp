@@ -51,7 +51,7 @@ struct Receiver {
                                                 [this](const QString& a) { granted.remove(a); }},
                                   [this](const QString& a) { return granted.contains(a); }}};
 
-    Receiver() { EXPECT_TRUE(server.start(instance.tls->serverContext())); }
+    Receiver() { EXPECT_TRUE(server.start(instance.tls->serverContext()).ok()); }
 };
 
 struct Sent {
@@ -88,7 +88,7 @@ TEST(Transfer, BatchArrivesByteIdenticalOverTls)
             << file.name.toStdString();
     EXPECT_EQ(receiver.toasts, QStringList{"Received 3 files!"});
     EXPECT_TRUE(receiver.granted.isEmpty()); // the finished batch took its grant with it
-    EXPECT_EQ(receiver.instance.context->log().getTransferHistory().size(), 3);
+    EXPECT_EQ(receiver.instance.context->log().getTransferHistory().value().size(), 3);
 }
 
 TEST(Transfer, UngrantedSenderIsRefusedAndNothingIsStored)

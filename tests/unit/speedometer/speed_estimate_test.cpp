@@ -67,3 +67,25 @@ TEST(SpeedEstimate, ZeroMillisecondsGivesNoEstimate)
     EXPECT_TRUE(std::isinf(estimate.bytesPerSecond));
     EXPECT_EQ(estimate.estimatedDurationMs(50'000'000), 0);
 }
+
+// An empty probe answer (a failed probe) was shown as "Estimated time: 0:00".
+TEST(SpeedEstimate, EmptyOrInstantProbeGivesNoBatchEstimate)
+{
+    const struct {
+        const char* answer;
+        std::optional<qint64> expectedMs;
+    } cases[] = {
+        {"", std::nullopt},
+        {"  \n", std::nullopt},
+        {"abc", std::nullopt},
+        {"0", std::nullopt},  // within the first 10 ms step
+        {"2000", 20'000},
+        {"10", 100},
+    };
+    for (const auto& c : cases) {
+        const auto estimate = SpeedEstimate::fromAnswer(QByteArrayView(c.answer));
+        const auto probeMs = estimate ? std::optional<qint64>(estimate->probeMilliseconds) : std::nullopt;
+        EXPECT_EQ(SpeedEstimate::batchDurationMs(probeMs, 50'000'000), c.expectedMs) << '"' << c.answer << '"';
+    }
+    EXPECT_EQ(SpeedEstimate::batchDurationMs(1000, 0), std::nullopt);
+}

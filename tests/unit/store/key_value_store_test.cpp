@@ -233,3 +233,31 @@ TEST_F(KeyValueStoreTest, APutWaitsForAnotherWritersTransaction)
     EXPECT_TRUE(box->get("cli")->boolean());
     EXPECT_TRUE(box->get("app")->boolean());
 }
+
+TEST_F(KeyValueStoreTest, ReadAndWriteReturnFailuresAsValues)
+{
+    KeyValueStore bare(dir.path());
+    auto box = bare.openBox("userData");
+    ASSERT_TRUE(box->write("good", Value::fromText("fine")));
+    rawSql(box->filePath(), "INSERT INTO entries(key, value) VALUES('bad', ?1)", QByteArray::fromHex("00"));
+
+    const StoreRead good = box->read("good");
+    ASSERT_TRUE(good.ok());
+    EXPECT_EQ(good.value->text(), "fine");
+    const StoreRead absent = box->read("never");
+    EXPECT_TRUE(absent.ok());
+    EXPECT_FALSE(absent.value.has_value());
+    const StoreRead bad = box->read("bad");
+    EXPECT_EQ(bad.error.kind, StoreErrorKind::Damaged);
+    EXPECT_THAT(bad.error.message.toStdString(), HasSubstr("\"bad\""));
+
+    const StoreResult refused =
+        box->write("good", Value::fromRecord(std::make_shared<BroadcastGroup>("g", QList<BroadcastDevice>{})));
+    EXPECT_EQ(refused.kind, StoreErrorKind::NotEncodable);
+    EXPECT_EQ(box->read("good").value->text(), "fine");
+
+    rawSql(box->filePath(), "DROP TABLE entries");
+    EXPECT_EQ(box->read("good").error.kind, StoreErrorKind::Unavailable);
+    EXPECT_EQ(box->write("good", Value::fromText("x")).kind, StoreErrorKind::Unavailable);
+    EXPECT_EQ(box->tryContains("good"), std::nullopt);
+}

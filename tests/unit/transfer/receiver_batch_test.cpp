@@ -8,6 +8,8 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QFile>
 
 #include <csignal>
@@ -52,15 +54,15 @@ struct Receiver {
     // Sends one whole file through begin/chunks/finish; returns the answer or "ERROR: why".
     QString receive(const QString& header, const QByteArray& body, int chunk = 4)
     {
-        QString error;
-        if (!batch->beginFile(header, "127.0.0.2", &error))
-            return "ERROR: " + error;
+        if (const auto begun = batch->beginFile(header, "127.0.0.2"); !begun)
+            return "ERROR: " + begun.message;
         for (qsizetype at = 0; at < body.size(); at += chunk) {
-            if (!batch->writeChunk(body.constData() + at, std::min<qsizetype>(chunk, body.size() - at), &error))
-                return "ERROR: " + error;
+            const auto written = batch->writeChunk(body.constData() + at, std::min<qsizetype>(chunk, body.size() - at));
+            if (!written)
+                return "ERROR: " + written.message;
         }
-        const auto answer = batch->finishFile(&error);
-        return answer ? *answer : "ERROR: " + error;
+        const FileAnswer finished = batch->finishFile();
+        return finished ? finished.answer : "ERROR: " + finished.result.message;
     }
 };
 
@@ -81,7 +83,7 @@ TEST(ReceiverBatch, BatchOfThreeIsAnsweredOkOkFinishedAndRecorded)
     EXPECT_EQ(r.toasts, QStringList{"Received 3 files!"});
     EXPECT_EQ(r.endedFor, QStringList{"127.0.0.2"});
 
-    const auto history = r.context->log().getTransferHistory();
+    const auto history = r.context->log().getTransferHistory().value();
     ASSERT_EQ(history.size(), 3);
     EXPECT_EQ(history[0].name, "c.bin");
     EXPECT_EQ(history[0].path, r.storage() + "/c.bin");
@@ -104,9 +106,8 @@ TEST(ReceiverBatch, BatchTelemetryReachesTheDiskSoonAfterEachFileAndByTheLastAns
 
     // A batch that breaks off keeps the records of the files it delivered.
     ASSERT_EQ(r.receive("c.txt | 6 | 2 | 3 | idC", "ccc"), "OK");
-    QString error;
-    ASSERT_TRUE(r.batch->beginFile("d.txt | 6 | 2 | 3 | idD", "127.0.0.2", &error));
-    r.batch->failRequest("the peer left");
+    ASSERT_TRUE(r.batch->beginFile("d.txt | 6 | 2 | 3 | idD", "127.0.0.2"));
+    r.batch->failRequest(ReceiveResult::failure(ReceiveErrorKind::Interrupted, "the peer left"));
     EXPECT_TRUE(readAll(history).contains("idC"));
     EXPECT_FALSE(readAll(history).contains("idD"));
 }
@@ -148,10 +149,9 @@ TEST(ReceiverBatch, FailedBodyLeavesNoFileEndsBatchAndIsLogged)
 {
     Receiver r;
     ASSERT_EQ(r.receive("first.txt | 6 | 2 | 3", "abc"), "OK");
-    QString error;
-    ASSERT_TRUE(r.batch->beginFile("broken.txt | 6 | 2 | 3", "127.0.0.2", &error));
-    ASSERT_TRUE(r.batch->writeChunk("a", 1, &error));
-    r.batch->failRequest("The sender disconnected.");
+    ASSERT_TRUE(r.batch->beginFile("broken.txt | 6 | 2 | 3", "127.0.0.2"));
+    ASSERT_TRUE(r.batch->writeChunk("a", 1));
+    r.batch->failRequest(ReceiveResult::failure(ReceiveErrorKind::Interrupted, "The sender disconnected."));
 
     EXPECT_FALSE(QFile::exists(r.storage() + "/broken.txt"));
     EXPECT_EQ(QDir(r.storage()).entryList(QDir::Files | QDir::Hidden), QStringList{"first.txt"});
@@ -167,11 +167,18 @@ TEST(ReceiverBatch, FailedBodyLeavesNoFileEndsBatchAndIsLogged)
 TEST(ReceiverBatch, MalformedHeadersAreRefusedBeforeAnythingIsWritten)
 {
     Receiver r;
-    for (const char* header : {"", "a.txt | 1 | 1", "a.txt | x | 1 | 1", "a.txt | 1 | 0 | 1"}) {
-        QString error;
-        EXPECT_FALSE(r.batch->beginFile(header, "127.0.0.2", &error)) << header;
-        EXPECT_FALSE(error.isEmpty());
-        r.batch->failRequest(error);
+    const std::pair<const char*, ReceiveErrorKind> cases[] = {
+        {"", ReceiveErrorKind::InvalidHeader},
+        {"a.txt | 1 | 1", ReceiveErrorKind::InvalidHeader},
+        {"a.txt | x | 1 | 1", ReceiveErrorKind::InvalidHeader},
+        {"a.txt | 1 | 0 | 1", ReceiveErrorKind::InvalidHeader},
+        {"dir/ | 1 | 1 | 1", ReceiveErrorKind::InvalidName},
+    };
+    for (const auto& [header, kind] : cases) {
+        const ReceiveResult begun = r.batch->beginFile(header, "127.0.0.2");
+        EXPECT_EQ(begun.kind, kind) << header;
+        EXPECT_FALSE(begun.message.isEmpty());
+        r.batch->failRequest(begun);
     }
     EXPECT_TRUE(QDir(r.storage()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
@@ -238,24 +245,111 @@ TEST(ReceiverBatch, ProgressIsPublishedPerChunkAndNotForEmptyFiles)
 TEST(ReceiverBatch, DiskWriteFailureFailsTheFileAndLeavesNothing)
 {
     Receiver r;
-    QString error;
-    ASSERT_TRUE(r.batch->beginFile("big.bin | 400000 | 1 | 400000 | idX", "127.0.0.2", &error));
+    ASSERT_TRUE(r.batch->beginFile("big.bin | 400000 | 1 | 400000 | idX", "127.0.0.2"));
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     const rlimit small{64 * 1024, old.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool failed = false;
-    for (int i = 0; i < 4 && !failed; ++i)
-        failed = !r.batch->writeChunk(QByteArray(100'000, 'x'), &error);
-    if (!failed)
-        failed = !r.batch->finishFile(&error).has_value();
+    ReceiveResult error;
+    for (int i = 0; i < 4 && error; ++i)
+        error = r.batch->writeChunk(QByteArray(100'000, 'x'));
+    if (error)
+        error = r.batch->finishFile().result;
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
-    ASSERT_TRUE(failed);
-    EXPECT_TRUE(error.startsWith("Cannot write ") && error.contains("big.bin")) << error.toStdString();
+    ASSERT_FALSE(error);
+    EXPECT_EQ(error.kind, ReceiveErrorKind::WriteFailed);
+    EXPECT_TRUE(error.message.startsWith("Cannot write ") && error.message.contains("big.bin"))
+        << error.message.toStdString();
     r.batch->failRequest(error);
     EXPECT_TRUE(QDir(r.storage()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_FALSE(r.batch->batchInProgress());
+}
+
+// Temporary names were ".NAME.ovrapart": names of 246-255 bytes could not be received, and
+// receiving X truncated an earlier received file named ".X.ovrapart".
+TEST(ReceiverBatch, TemporaryNamesFitAnyNameAndNeverReplaceAFile)
+{
+    Receiver r;
+    const QString longName = QString(251, QLatin1Char('n')) + ".txt";  // 255 bytes
+    EXPECT_EQ(r.receive(longName + " | 4 | 2 | 4", "long"), "OK");
+    EXPECT_EQ(readAll(r.storage() + "/" + longName), "long");
+
+    QFile earlier(r.storage() + "/.keep.txt.ovrapart");
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("older");
+    earlier.close();
+    EXPECT_EQ(r.receive("keep.txt | 4 | 2 | 3", "new"), "FINISHED");
+    EXPECT_EQ(readAll(r.storage() + "/.keep.txt.ovrapart"), "older");
+    EXPECT_EQ(readAll(r.storage() + "/keep.txt"), "new");
+    EXPECT_TRUE(QDir(r.storage()).entryList({".ovrapart-*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(ReceiverBatch, StalePartFilesOfOurNamingGoAtStartOthersStay)
+{
+    Receiver r(PlatformKind::Android);
+    const auto make = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    };
+    make(r.storage() + "/.ovrapart-AbCdEf123456");
+    make(r.dir.file("tmp/files/.ovrapart-0123456789ab"));
+    const QStringList kept{".ovrapart-short", ".ovrapart-AbCdEf1234567", ".a.ovrapart", "ovrapart-AbCdEf123456"};
+    for (const QString& name : kept)
+        make(r.storage() + "/" + name);
+
+    // A file being received holds its temporary file: another receiver's sweep leaves it.
+    ASSERT_TRUE(r.batch->beginFile("busy.txt | 3 | 1 | 3", "127.0.0.2"));
+    ASSERT_TRUE(r.batch->writeChunk("abc", 3));
+    r.batch->prepareFolders();
+
+    QStringList left = QDir(r.storage()).entryList(QDir::Files | QDir::Hidden);
+    const QStringList inProgress = left.filter(QRegularExpression("^\\.ovrapart-[A-Za-z0-9]{12}$"));
+    EXPECT_EQ(inProgress.size(), 1) << left.join(", ").toStdString();
+    EXPECT_FALSE(inProgress.contains(".ovrapart-AbCdEf123456"));
+    for (const QString& name : kept)
+        EXPECT_TRUE(left.contains(name)) << name.toStdString();
+    EXPECT_FALSE(QFile::exists(r.dir.file("tmp/files/.ovrapart-0123456789ab")));
+    EXPECT_EQ(r.batch->finishFile().answer, "FINISHED");
+    EXPECT_EQ(readAll(r.storage() + "/busy.txt"), "abc");
+}
+
+TEST(ReceiverBatch, ReceivedNameOfTheTemporaryShapeIsRenamedSoTheSweepKeepsIt)
+{
+    Receiver r;
+    ASSERT_EQ(r.receive(".ovrapart-AbCdEf123456 | 3 | 1 | 3", "abc"), "FINISHED");
+    r.batch->prepareFolders();
+    const QStringList stored = QDir(r.storage()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0].endsWith(".ovrapart-AbCdEf123456")) << stored[0].toStdString();
+    EXPECT_EQ(readAll(r.storage() + "/" + stored[0]), "abc");
+}
+
+// `serve --platform Android` failed every picture: nothing had made the phone's "files" folder.
+TEST(ReceiverBatch, PhoneReceiverMakesItsPictureFolder)
+{
+    for (PlatformKind kind : {PlatformKind::Android, PlatformKind::iOS}) {
+        Receiver r(kind);
+        ASSERT_TRUE(QDir(r.dir.file("tmp/files")).removeRecursively());
+        r.batch->prepareFolders();
+        EXPECT_TRUE(QFileInfo(r.dir.file("tmp/files")).isDir());
+        // Made again should it vanish while the receiver runs.
+        ASSERT_TRUE(QDir(r.dir.file("tmp/files")).removeRecursively());
+        EXPECT_EQ(r.receive("IMG_1.jpg | 3 | 1 | 3", "abc"), "FINISHED");
+        EXPECT_EQ(readAll(r.dir.file("tmp/files/IMG_1.jpg")), "abc");
+    }
+}
+
+// A damaged OVERWRITE made the second upload of a name throw out of the receiver.
+TEST(ReceiverBatch, DamagedOverwriteSettingKeepsBothFiles)
+{
+    Receiver r;
+    ASSERT_TRUE(r.context->userData().write("OVERWRITE", store::Value::fromText("not a boolean")));
+    ASSERT_EQ(r.receive("same.txt | 3 | 1 | 3", "one"), "FINISHED");
+    ASSERT_EQ(r.receive("same.txt | 3 | 1 | 3", "two"), "FINISHED");
+    EXPECT_EQ(readAll(r.storage() + "/same.txt"), "one");
+    EXPECT_EQ(QDir(r.storage()).entryList({"same_??????.txt"}).size(), 1);
 }

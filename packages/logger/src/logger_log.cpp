@@ -1,0 +1,3 @@
+#include "logger_log.h"
+
+Q_LOGGING_CATEGORY(lcLogger, "ovra.logger", QtWarningMsg)
