@@ -16,6 +16,13 @@ Text {
     font.family: effectiveStyle === "brands" ? UiUtils.brandGlyphFamily : UiUtils.glyphFamily
     font.weight: effectiveStyle === "solid" ? Font.Black : Font.Normal
     font.pixelSize: Math.max(1, size)
+    // A glyph is a private-use code point that would be read out as gibberish: decorative unless
+    // it is given a name.
+    property string accessibleName: ""
+    Accessible.role: Accessible.Graphic
+    Accessible.name: accessibleName
+    Accessible.ignored: accessibleName === ""
+
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
 }
