@@ -8,9 +8,15 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ovra_window import Window, fail, main, ovra  # noqa: E402
 
 
+def ready_name_field(w):
+    # The page shows its controls before the identity exists and takes input only once the
+    # generated name is there (the field's description); Qt's bridge does not report disabled.
+    return w.find(pyatspi.ROLE_TEXT, "Device name", where=lambda field: field.description)
+
+
 def test_finish_stores_the_typed_name_and_opens_home():
     with Window("first", "127.0.0.2") as w:
-        field = w.find(pyatspi.ROLE_TEXT, "Device name")
+        field = ready_name_field(w)
         w.type_text(field, "Kitchen Laptop")
         w.press(w.find(pyatspi.ROLE_PUSH_BUTTON, "Finish"))
         w.wait_gone(pyatspi.ROLE_PUSH_BUTTON, "Finish")
@@ -26,7 +32,7 @@ def test_finish_stores_the_typed_name_and_opens_home():
 
 def test_a_short_name_keeps_the_generated_one():
     with Window("short", "127.0.0.2") as w:
-        field = w.find(pyatspi.ROLE_TEXT, "Device name")
+        field = ready_name_field(w)
         generated = field.description
         w.type_text(field, "abc")
         w.press(w.find(pyatspi.ROLE_PUSH_BUTTON, "Finish"))
