@@ -23,6 +23,11 @@ Text {
     Accessible.name: accessibleName
     Accessible.ignored: accessibleName === ""
 
+    // Qt Quick's default distance-field text draws Font Awesome's overlapping contours twice on
+    // a GPU-rendered window (the circle-check showed a doubled check); the rasteriser draws
+    // them as the font means them. Offscreen renders natively anyway, so only live windows showed it.
+    renderType: Text.NativeRendering
+
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
 }
