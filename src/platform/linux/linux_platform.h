@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/linux/desktop_appearance.h"
 #include "platform/platform.h"
 #include "platform/platform_options.h"
 
@@ -25,6 +26,9 @@ public:
     PackageInfo packageInfo() const override;
     bool openUrl(const QString& url) override;
     bool openFile(const QString& path) override;
+    // The desktop's preference through the settings portal; the first call starts following it
+    // (the command line never asks, so it never talks to the portal).
+    bool prefersDarkMode() const override;
 
     // The release description's PRETTY_NAME, "Linux" when the file or the entry is missing.
     static QString prettyNameFromOsRelease(const QString& path);
@@ -35,6 +39,7 @@ private:
     PlatformOptions m_options;
     QTimer m_connectivityPoll;
     ConnectivityKind m_lastConnectivity;
+    mutable DesktopAppearance m_appearance;
 };
 
 } // namespace ovra
