@@ -15,7 +15,8 @@ APT_PACKAGES=(
   qcoro-qt6-dev libboost-dev nlohmann-json3-dev libsqlite3-dev libssl-dev openssl
   libqrcodegencpp-dev libzxing-dev
   libgtest-dev libgmock-dev
-  python3 time xvfb xauth desktop-file-utils appstream dpkg-dev qt6-wayland imagemagick xdotool dbus dbus-daemon dbus-bin avahi-daemon avahi-utils iproute2 util-linux curl nginx-light
+  python3 python3-pyatspi gir1.2-atspi-2.0 at-spi2-core time xvfb xauth desktop-file-utils appstream dpkg-dev qt6-wayland
+  imagemagick xdotool dbus dbus-daemon dbus-bin avahi-daemon avahi-utils iproute2 util-linux curl nginx-light
 )
 
 missing=()

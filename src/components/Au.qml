@@ -12,6 +12,18 @@ QtObject {
     // a stack view.
     property Item navigator: null
 
+    // Open dialogs, bottom first. Only the top one takes input (see AuDialog).
+    property var openDialogs: []
+    readonly property var topDialog: openDialogs.length > 0 ? openDialogs[openDialogs.length - 1] : null
+
+    function _dialogOpened(dialog) {
+        openDialogs = openDialogs.filter(d => d !== dialog).concat([dialog])
+    }
+    function _dialogClosed(dialog) {
+        if (openDialogs.indexOf(dialog) >= 0)
+            openDialogs = openDialogs.filter(d => d !== dialog)
+    }
+
     readonly property Component toastComponent: Component { AuToast {} }
     readonly property Component sheetComponent: Component { AuBottomSheet {} }
     readonly property Component dialogComponent: Component { AuDialog {} }

@@ -7,6 +7,10 @@ import QtQuick.Templates as T
 // window height (plus 0.15 of it in landscape). Modal with a dimmed barrier; a tap outside or
 // Escape closes it. Content goes in as children or as a `content` Component; a content item that
 // declares `property var dialog` gets this dialog and can call dialog.done(value).
+// Dialogs stack in the order they open and only the one on top takes input: the ones beneath
+// are disabled, so a tap or a key never reaches a hidden button under the same spot. To assistive
+// technology the card is a Dialog named `accessibleName` (taken from the content's
+// `accessibleName` when it declares one).
 Popup {
     id: dialog
 
@@ -14,6 +18,8 @@ Popup {
     property Component content: null
     property var contentProperties: ({})
     property var result: undefined
+    property string accessibleName: ""
+    readonly property bool onTop: Au.topDialog === dialog
 
     readonly property real screenWidth: parent ? parent.width : 0
     readonly property real screenHeight: parent ? parent.height : 0
@@ -54,7 +60,12 @@ Popup {
         NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150 }
     }
 
-    onAboutToShow: opacity = 1
+    onAboutToShow: {
+        opacity = 1
+        Au._dialogOpened(dialog)
+    }
+    onAboutToHide: Au._dialogClosed(dialog)
+    Component.onDestruction: Au._dialogClosed(dialog)
 
     T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
 
@@ -67,6 +78,9 @@ Popup {
     contentItem: Item {
         id: body
         clip: true
+        enabled: dialog.onTop
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.accessibleName
     }
 
     QtObject {
@@ -82,6 +96,8 @@ Popup {
             return
         if ("dialog" in internal.item)
             internal.item.dialog = dialog
+        if ("accessibleName" in internal.item)
+            dialog.accessibleName = Qt.binding(() => internal.item ? internal.item.accessibleName : "")
         internal.item.width = Qt.binding(() => body.width)
         internal.item.height = Qt.binding(() => body.height)
     }

@@ -10,6 +10,9 @@ Item {
     property bool value: false
     readonly property alias toggled: internal.toggled
 
+    // What assistive technology announces; the row that holds the switch sets it to its title.
+    property string accessibleName: ""
+
     signal switched(bool value)
 
     implicitWidth: 58
@@ -18,6 +21,19 @@ Item {
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: internal.toggled
+    Accessible.name: accessibleName
+    Accessible.focusable: true
+    Accessible.onPressAction: if (root.enabled) root.toggle()
+    Accessible.onToggleAction: if (root.enabled) root.toggle()
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space)
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            root.toggle()
+    }
 
     QtObject {
         id: internal
@@ -58,6 +74,18 @@ Item {
                 }
             }
         }
+    }
+
+    // Drawn only while the keyboard focus is here.
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -3
+        visible: root.activeFocus
+        radius: height / 2
+        color: "transparent"
+        border.width: 2
+        border.color: UiUtils.theme.colors.primary
     }
 
     TapHandler {

@@ -13,4 +13,8 @@ Text {
     color: styleSpec.color
     elide: Text.ElideRight
     maximumLineCount: 1
+
+    // Read out as what it says, whatever the style.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

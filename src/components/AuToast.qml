@@ -32,6 +32,9 @@ Item {
     y: screenHeight - 0.03 * screenHeight - height + (1 - slide) * 200
     z: 2000000
 
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: text
+
     QtObject {
         id: internal
         property bool everShown: false
@@ -113,6 +116,10 @@ Item {
     AuBouncer {
         id: bouncer
         anchors.fill: parent
+        // A banner without an action is not a button; a banner does not take the Tab order.
+        accessibleName: toast.text
+        activeFocusOnTab: false
+        Accessible.ignored: typeof toast.pressAction !== "function"
         onTapped: if (typeof toast.pressAction === "function") toast.pressAction()
 
         AuShadow {

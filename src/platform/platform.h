@@ -84,6 +84,7 @@ public:
     virtual WindowEffects* windowEffects() { return nullptr; }
     // The operating system's version text; on Windows it ends with "(Build <number>)".
     virtual QString operatingSystemVersion() const;
+    // Whether the desktop asks for dark windows; changes are announced by colorSchemeChanged().
     virtual bool prefersDarkMode() const { return false; }
     // The seed colour (ARGB) of the system's accent palette; absent when the platform offers
     // none. The answer may change later, announced by accentColorChanged().
@@ -107,6 +108,7 @@ public:
 signals:
     void connectivityChanged(ovra::ConnectivityKind kind);
     void accentColorChanged();
+    void colorSchemeChanged();
     // Phones only: the app came to the foreground, went to the background, or neither.
     void lifecycleChanged(ovra::LifecycleEvent event);
 };

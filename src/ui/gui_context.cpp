@@ -35,6 +35,9 @@ GuiContext::GuiContext(AppContext& context, app::LinkSettings links,
     updateSchemes();
     // The palette is an asynchronous source: the root is built again when it arrives.
     connect(&context.platform(), &Platform::accentColorChanged, this, &GuiContext::updateSchemes);
+    // The window follows the desktop's light/dark switch while it runs (unless forced).
+    if (!m_forcedDark)
+        connect(&context.platform(), &Platform::colorSchemeChanged, this, &GuiContext::darkChanged);
     if (!ovra::isDesktop(context.platform().kind())) {
         connect(&context.platform(), &Platform::lifecycleChanged, this, &GuiContext::onChangeAppState);
         // Files left over from earlier shares go without holding up the first frame.

@@ -39,4 +39,13 @@ TestCase {
         for (const cp of [0xf09b, 0xf16d, 0xe61b])
             verify(fontProbe.hasGlyph(UiUtils.brandGlyphFamily, Font.Normal, cp), cp.toString(16))
     }
+
+    Component { id: glyphComponent; AuGlyph { glyph: "\uf058" } }
+
+    // Distance-field text drew the circle-check with a doubled check in live (GPU-rendered)
+    // windows: glyphs must use the font rasteriser, which offscreen tests cannot show by pixels.
+    function test_glyphs_use_the_font_rasteriser() {
+        const glyph = createTemporaryObject(glyphComponent, this)
+        compare(glyph.renderType, Text.NativeRendering)
+    }
 }

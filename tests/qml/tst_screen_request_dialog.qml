@@ -91,4 +91,60 @@ TestCase {
         fuzzyCompare(rowTop - sentenceBottom, buttonsTop - rowBottom, 1)
         d.popup.close()
     }
+
+    // Two requests stack two dialogs at the same spot. A click on the top dialog's Accept also
+    // reached the Accept of the hidden dialog beneath it, so one click answered both senders.
+    function test_stacked_dialogs_answer_only_the_top_one_data() {
+        return [
+            { tag: "accept on top", button: "acceptButton", accepted: true },
+            { tag: "decline on top", button: "declineButton", accepted: false }
+        ]
+    }
+    function test_stacked_dialogs_answer_only_the_top_one(data) {
+        const lower = open({ name: "Lower", fileCount: 1 })
+        const upper = open({ name: "Upper", fileCount: 2 })
+        verify(upper.popup.onTop)
+        verify(!lower.popup.onTop)
+        mouseClick(findChild(upper.panel, data.button))
+        verify(upper.prompt.isDecided)
+        compare(upper.prompt.accepted, data.accepted)
+        verify(!lower.prompt.isDecided, "the click reached the dialog beneath")
+        tryVerify(() => upper.closed, 2000)
+        // The dialog beneath takes input now, and answers for itself.
+        tryVerify(() => lower.popup.onTop, 2000)
+        mouseClick(findChild(lower.panel, data.accepted ? "declineButton" : "acceptButton"))
+        verify(lower.prompt.isDecided)
+        compare(lower.prompt.accepted, !data.accepted)
+        tryVerify(() => lower.closed, 2000)
+    }
+
+    // What a screen reader announces and can press: the dialog by its sentence, the check box
+    // with its label, the two buttons by their labels.
+    function test_accessible_roles_and_names() {
+        const d = open({ fileCount: 1 })
+        compare(d.popup.contentItem.Accessible.role, Accessible.Dialog)
+        compare(d.popup.contentItem.Accessible.name, "\"Pixel 8\" wants to send you 1 file.")
+        const box = findChild(d.panel, "trustBox")
+        compare(box.Accessible.role, Accessible.CheckBox)
+        compare(box.Accessible.name, "Trust device next time")
+        const cases = [["acceptButton", "Accept"], ["declineButton", "Decline"]]
+        for (const [objectName, label] of cases) {
+            const button = findChild(d.panel, objectName)
+            compare(button.Accessible.role, Accessible.Button, objectName)
+            compare(button.Accessible.name, label, objectName)
+        }
+        d.popup.close()
+    }
+
+    // Keyboard users: Tab reaches the buttons, Space presses them.
+    function test_keyboard_accepts() {
+        const d = open({ fileCount: 1 })
+        const accept = findChild(d.panel, "acceptButton")
+        accept.forceActiveFocus(Qt.TabFocusReason)
+        verify(findChild(accept, "focusRing").visible)
+        keyClick(Qt.Key_Space)
+        verify(d.prompt.isDecided)
+        verify(d.prompt.accepted)
+        tryVerify(() => d.closed, 2000)
+    }
 }

@@ -69,4 +69,40 @@ TestCase {
         compare(text.selectedText, "keep me")
         d.popup.close()
     }
+
+    function longBody() { return "Pixel 8 | " + "a line of received words that wraps ".repeat(120) }
+
+    // The selection menu was the toolkit's stock box (another typeface, square white card):
+    // it is the kit's rounded card in our typeface, with "Copy" and "Select all" only.
+    function test_selection_menu_is_the_kits() {
+        const d = open(longBody())
+        const menu = findChild(d.panel, "selectionMenu")
+        verify(menu)
+        compare(menu.count, 2)
+        compare(menu.itemAt(0).text, "Copy")
+        compare(menu.itemAt(1).text, "Select all")
+        compare(menu.itemAt(0).contentItem.font.family, UiUtils.textFamily)
+        const text = findChild(d.panel, "receivedText")
+        mouseClick(text, 20, 20, Qt.RightButton)
+        tryCompare(menu, "opened", true, 2000)
+        verify(!menu.itemAt(0).enabled, "Copy without a selection")
+        menu.itemAt(1).triggered()
+        compare(text.selectedText.length, text.text.length)
+        verify(menu.itemAt(0).enabled)
+        menu.close()
+        d.popup.close()
+    }
+
+    // The scroll bar was painted over the ends of the lines; the text keeps a lane free for it.
+    function test_scroll_bar_sits_beside_the_text() {
+        const d = open(longBody())
+        const text = findChild(d.panel, "receivedText")
+        const bar = findChild(d.panel, "scrollBar")
+        verify(bar)
+        verify(bar.width > 0)
+        const textRight = text.mapToItem(d.panel, text.width, 0).x
+        const barLeft = bar.mapToItem(d.panel, 0, 0).x
+        verify(textRight <= barLeft, "text ends at " + textRight + ", bar starts at " + barLeft)
+        d.popup.close()
+    }
 }

@@ -36,6 +36,13 @@ LinuxPlatform::LinuxPlatform(PlatformOptions options, QObject* parent)
     m_connectivityPoll.setInterval(connectivityPollMs);
     connect(&m_connectivityPoll, &QTimer::timeout, this, &LinuxPlatform::pollConnectivity);
     m_connectivityPoll.start();
+    connect(&m_appearance, &DesktopAppearance::changed, this, &Platform::colorSchemeChanged);
+}
+
+bool LinuxPlatform::prefersDarkMode() const
+{
+    m_appearance.start();
+    return m_appearance.prefersDark();
 }
 
 QString LinuxPlatform::applicationSupportDirectory() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/linux/desktop_appearance.h"
 #include "platform/platform.h"
 #include "platform/linux/network_manager_wifi.h"
 #include "platform/platform_options.h"
@@ -27,6 +28,9 @@ public:
     bool openUrl(const QString& url) override;
     bool openFile(const QString& path) override;
     WifiJoiner* wifiJoiner() override { return &m_wifi; }
+    // The desktop's preference through the settings portal; the first call starts following it
+    // (the command line never asks, so it never talks to the portal).
+    bool prefersDarkMode() const override;
 
     // The release description's PRETTY_NAME, "Linux" when the file or the entry is missing.
     static QString prettyNameFromOsRelease(const QString& path);
@@ -38,6 +42,7 @@ private:
     QTimer m_connectivityPoll;
     NetworkManagerWifi m_wifi;
     ConnectivityKind m_lastConnectivity;
+    mutable DesktopAppearance m_appearance;
 };
 
 } // namespace ovra

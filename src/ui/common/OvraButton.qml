@@ -14,6 +14,8 @@ AuBouncer {
     property string glyph: ""
     property real glyphSize: 14
     property real sidePadding: 14
+    accessibleName: text
+    focusRadius: radius
     readonly property color labelColor: filled ? UiUtils.theme.colors.onPrimary
                                                : UiUtils.theme.colors.onBackground
 

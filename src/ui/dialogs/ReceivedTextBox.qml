@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Ovra.Components
 
 // The received text in a rounded box: selectable and copyable, never editable, scrollable with
-// a scroll bar. An unencrypted link carries a dimmed "Unsecure URL" note at the bottom.
+// a scroll bar beside the text (never over it). An unencrypted link carries a dimmed
+// "Unsecure URL" note at the bottom.
 Rectangle {
     id: box
 
@@ -22,12 +23,17 @@ Rectangle {
         contentHeight: textArea.implicitHeight
         boundsBehavior: Flickable.DragAndOvershootBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+            id: scrollBar
+            objectName: "scrollBar"
+        }
 
         TextEdit {
             id: textArea
             objectName: "receivedText"
-            width: flick.width
+            // The bar's lane stays free even while the bar is hidden: reflowing the text when it
+            // appears would move what the user is reading.
+            width: Math.max(0, flick.width - scrollBar.width - 6)
             readOnly: true
             selectByMouse: true
             persistentSelection: true
@@ -38,6 +44,9 @@ Rectangle {
             selectedTextColor: UiUtils.theme.colors.onBackground
             font.family: UiUtils.theme.text.bodyLarge.family
             font.pixelSize: UiUtils.theme.text.bodyLarge.pixelSize
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            Accessible.readOnly: true
 
             TapHandler {
                 acceptedButtons: Qt.RightButton
@@ -51,14 +60,17 @@ Rectangle {
     }
 
     // Copy and select all; cutting and pasting make no sense in a received text.
-    Menu {
+    AuMenu {
         id: menu
-        MenuItem {
+        objectName: "selectionMenu"
+        AuMenuItem {
+            objectName: "copyItem"
             text: "Copy"
             enabled: textArea.selectedText.length > 0
             onTriggered: textArea.copy()
         }
-        MenuItem {
+        AuMenuItem {
+            objectName: "selectAllItem"
             text: "Select all"
             onTriggered: textArea.selectAll()
         }

@@ -13,6 +13,8 @@ Item {
     property TransferPrompt prompt
     readonly property real screenWidth: Window.width
     readonly property real screenHeight: Window.height
+    // The dialog is announced with its sentence.
+    readonly property string accessibleName: prompt ? prompt.sentence : ""
 
     AuText {
         id: sentence
@@ -53,6 +55,8 @@ Item {
                 width: Math.min(implicitWidth, panel.width - 18 - trustRow.spacing)
                 textStyle: "bodyMedium"
                 text: "Trust device next time"
+                // The check box carries this label for assistive technology.
+                Accessible.ignored: true
                 // One line: without the style's leading below it, it centres on the box.
                 lineHeight: 1
 

@@ -12,6 +12,7 @@ Item {
     property TextPrompt prompt
     readonly property real screenWidth: Window.width
     readonly property bool isUrl: prompt ? prompt.isUrl : false
+    readonly property string accessibleName: "from \"" + (prompt ? prompt.sender : "") + "\""
     // One part of the height above the buttons for the sender, six for the text.
     readonly property real textHeight: height - (isUrl ? 14 + 58 : 0)
 

@@ -10,6 +10,7 @@ Item {
 
     property var dialog
     readonly property RateApp rate: Gui.createRateApp(panel)
+    readonly property string accessibleName: "Drop us a review!"
 
     Column {
         anchors.top: parent.top

@@ -12,6 +12,8 @@ AuBouncer {
     property real screenWidth: 0
     property real screenHeight: 0
 
+    accessibleName: working ? "" : (twoStep ? "Next" : "Finish")
+    focusRadius: 22
     height: 0.075 * screenHeight
     width: working ? height : (twoStep ? 0.66 : 0.33) * screenWidth
     Behavior on width { NumberAnimation { duration: 250; easing: AuCurves.overDamped } }

@@ -26,6 +26,10 @@ Item {
         selectionColor: UiUtils.alpha(UiUtils.theme.colors.primary, 0.4)
         selectByMouse: true
         clip: true
+        activeFocusOnTab: true
+        Accessible.role: Accessible.EditableText
+        Accessible.name: "Device name"
+        Accessible.description: field.hint
         cursorDelegate: Rectangle {
             width: 3
             color: UiUtils.theme.colors.primary
@@ -41,5 +45,7 @@ Item {
         color: UiUtils.alpha(field.styleSpec.color, 0.6)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+        // The field announces the hint as its description.
+        Accessible.ignored: true
     }
 }

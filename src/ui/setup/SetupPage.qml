@@ -177,6 +177,22 @@ Rectangle {
                   + "<a href=\"privacy\"><u>Privacy policy</u></a>"
             onLinkActivated: page.showPrivacyPolicy()
 
+            // The underlined words open the notice; to keyboards and assistive technology the
+            // whole line is that link.
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Link
+            Accessible.name: "Corvane also periodically collects anonymised error logs and analytics. "
+                             + "Privacy policy"
+            Accessible.focusable: true
+            Accessible.onPressAction: page.showPrivacyPolicy()
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                    event.accepted = true
+                    if (!event.isAutoRepeat)
+                        page.showPrivacyPolicy()
+                }
+            }
+
             HoverHandler {
                 cursorShape: privacyLine.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
             }
