@@ -30,7 +30,9 @@ TEST(GuiOptions, EveryListedPageIsAccepted)
     for (const QString& page : screenshotPages())
         EXPECT_TRUE(parseGuiOptions({"--screenshot", "x.png", "--page", page}).error.isEmpty())
             << page.toStdString();
-    EXPECT_EQ(screenshotPages().size(), 9);
+    EXPECT_EQ(screenshotPages().size(), 13);
+    for (const char* page : {"settings", "history", "error-log", "reset-confirm"})
+        EXPECT_TRUE(screenshotPages().contains(QLatin1String(page))) << page;
 }
 
 TEST(GuiOptions, Mistakes)
