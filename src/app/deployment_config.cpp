@@ -71,7 +71,7 @@ DeploymentConfig DeploymentConfig::parse(const QByteArray& text)
     config.links.messageProfile = v.value("links/message_profile");
     config.links.mailAddress = v.value("links/mail_address");
     config.links.codeProfile = v.value("links/code_profile");
-    config.footerText = v.value("ui/footer_text");
+    config.links.footerText = v.value("ui/footer_text");
     return config;
 }
 

@@ -35,6 +35,8 @@ struct LinkSettings {
     QString messageProfile;
     QString mailAddress;
     QString codeProfile;
+    // The one line above the settings footer's link glyphs.
+    QString footerText;
 };
 
 // Deployment material outside the user settings, read from assets/deployment.conf at start.
@@ -48,7 +50,6 @@ struct DeploymentConfig {
     QrCipherSettings qrCipher;
     CloudSettings cloud;
     LinkSettings links;
-    QString footerText;
 
     // Reads an INI-style file: "[group]" lines, "key = value" lines, "#" or ";" comment lines.
     // A value may be wrapped in double quotes to keep leading or trailing spaces; nothing

@@ -45,7 +45,16 @@ int printVersion(QTextStream& out, QTextStream& err)
 
 bool wantsCommandLine(const QStringList& arguments)
 {
-    for (const auto& argument : arguments) {
+    // The window's options that take a value: "--page settings" names a page, not a command.
+    static const QStringList windowOptionsWithValue = {
+        QStringLiteral("--screenshot"), QStringLiteral("--page"), QStringLiteral("--size"),
+        QStringLiteral("--theme")};
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (windowOptionsWithValue.contains(argument)) {
+            ++i;
+            continue;
+        }
         if (argument == QLatin1String("--version") || argument == QLatin1String("--help")
             || argument == QLatin1String("-h") || commands().count(argument))
             return true;

@@ -74,6 +74,7 @@ public:
     virtual void saveImageToGallery(const QByteArray& bytes, const QString& name) { Q_UNUSED(bytes) Q_UNUSED(name) }
     virtual void saveVideoToGallery(const QString& path) { Q_UNUSED(path) }
     virtual void shareFiles(const QStringList& paths) { Q_UNUSED(paths) }
+    virtual void shareText(const QString& text) { Q_UNUSED(text) }
 
     // Openers: a link in the browser or mail client, a file in its default application.
     virtual bool openUrl(const QString& url) = 0;

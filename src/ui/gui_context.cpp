@@ -172,4 +172,24 @@ ui::RateApp* GuiContext::createRateApp(QObject* owner)
     return owned(new ui::RateApp(m_context.platform(), m_context.settings(), {}, owner));
 }
 
+ui::SettingsModel* GuiContext::createSettings(QObject* owner)
+{
+    return owned(new ui::SettingsModel(m_context.platform(), m_context.settings(), m_links,
+                                       [self = QPointer<GuiContext>(this)] {
+                                           if (self)
+                                               self->restart();
+                                       },
+                                       owner));
+}
+
+ui::ErrorLogModel* GuiContext::createErrorLog(QObject* owner)
+{
+    return owned(new ui::ErrorLogModel(m_context.log(), owner));
+}
+
+ui::TransferHistoryModel* GuiContext::createTransferHistory(QObject* owner)
+{
+    return owned(new ui::TransferHistoryModel(m_context.platform(), m_context.log(), owner));
+}
+
 } // namespace ovra

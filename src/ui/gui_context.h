@@ -4,6 +4,9 @@
 #include "app/deployment_config.h"
 #include "ui/dialogs/gui_prompter.h"
 #include "ui/misc/rate_app.h"
+#include "ui/misc/transfer_history_model.h"
+#include "ui/settings/error_log_model.h"
+#include "ui/settings/settings_model.h"
 #include "ui/setup/permissions_controller.h"
 #include "ui/setup/setup_controller.h"
 #include "ui/shell.h"
@@ -76,6 +79,9 @@ public:
     Q_INVOKABLE ovra::ui::SetupController* createSetup(QObject* owner);
     Q_INVOKABLE ovra::ui::PermissionsController* createPermissions(QObject* owner);
     Q_INVOKABLE ovra::ui::RateApp* createRateApp(QObject* owner);
+    Q_INVOKABLE ovra::ui::SettingsModel* createSettings(QObject* owner);
+    Q_INVOKABLE ovra::ui::ErrorLogModel* createErrorLog(QObject* owner);
+    Q_INVOKABLE ovra::ui::TransferHistoryModel* createTransferHistory(QObject* owner);
 
     // A phone's foreground and background events become the services' app-state events.
     void onChangeAppState(ovra::LifecycleEvent event);

@@ -5,7 +5,9 @@
 #include "ui/ui_init.h"
 #include "ui/gui_context.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QQmlError>
 #include <QQuickItem>
@@ -39,6 +41,43 @@ void showSample(GuiContext& gui, const QString& page)
             QStringLiteral("Pixel 8 | http://example.org/ovra/shared-notes"));
 }
 
+// Received files of every kind for the history page, one of them gone since; and a few log
+// entries for the error-log viewer. Screenshots run on a scratch store.
+void prepareSample(GuiContext& gui, const QString& page)
+{
+    auto& log = gui.context().log();
+    if (page == QLatin1String("history")) {
+        const QString folder = gui.context().supportDirectory() + QStringLiteral("/Downloads/Ovra");
+        QDir().mkpath(folder);
+        const struct {
+            const char* name;
+            qint64 size;
+            bool present;
+        } files[] = {{"notes.txt", 640, true},          {"Ovra-1.4.apk", 48'200'000, true},
+                     {"invoice-march.pdf", 182'000, true}, {"old-trip.mkv", 0, false},
+                     {"voice memo.m4a", 3'100, true},    {"birthday.MP3", 5'400'000, true},
+                     {"holiday clip.mp4", 1'500'000'000, true}, {"sunset.jpg", 2'450'000, true}};
+        for (const auto& sample : files) {
+            const QString path = folder + '/' + QString::fromUtf8(sample.name);
+            if (sample.present) {
+                QFile file(path);
+                // Sparse: the sizes are what matters, not the bytes.
+                if (file.open(QIODevice::WriteOnly))
+                    file.resize(sample.size);
+            }
+            log.addToTransferHistory(QString::fromUtf8(sample.name), QString::fromUtf8(sample.name), path);
+        }
+    } else if (page == QLatin1String("error-log")) {
+        log.clearLog();
+        const QDateTime at(QDate(2026, 12, 14), QTime(9, 41));
+        log.writeToLog({QStringLiteral("DISCOVERY_SERVICE"), QStringLiteral("Connection refused"), at});
+        log.writeToLog({QStringLiteral("FILE_TRANSFER_HOST"),
+                        QStringLiteral("Disk full while writing holiday clip.mp4"), at.addSecs(420)});
+        log.writeToLog({QStringLiteral("FILE_TRANSFER_SEND"), QStringLiteral("Peer went away"),
+                        at.addSecs(3600)});
+    }
+}
+
 } // namespace
 
 QCoro::Task<bool> takeScreenshot(QQmlEngine& engine, GuiContext& gui, GuiOptions options,
@@ -48,6 +87,13 @@ QCoro::Task<bool> takeScreenshot(QQmlEngine& engine, GuiContext& gui, GuiOptions
     // Pages that name the device need an identity; screenshots run on a scratch store.
     if (settings.get(settings::Id).isEmpty())
         _setup(gui.context().platform(), settings);
+
+    try {
+        prepareSample(gui, options.page);
+    } catch (const std::exception& error) {
+        err << "ovra: cannot prepare the sample: " << error.what() << "\n";
+        co_return false;
+    }
 
     QQuickView view(&engine, nullptr);
     view.setResizeMode(QQuickView::SizeRootObjectToView);

@@ -9,6 +9,8 @@
 #include "wrapper/wrapper_context.h"
 #include "wrapper/wrapper_init.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -22,8 +24,12 @@ namespace {
 class TestHost : public QObject {
     Q_OBJECT
 public:
-    TestHost(ovra::SimulatedPlatform& platform, ovra::AppContext& context, QObject* parent)
-        : QObject(parent), m_platform(platform), m_context(context) {}
+    TestHost(ovra::SimulatedPlatform& platform, ovra::AppContext& context, ovra::GuiContext& gui,
+             QObject* parent)
+        : QObject(parent), m_platform(platform), m_context(context), m_gui(gui) {}
+
+    // What the tap on the receiver's "files received" toast does.
+    Q_INVOKABLE void openHistory() { m_gui.prompter()->openHistory(); }
 
     Q_INVOKABLE void setConnectivity(const QString& kind)
     {
@@ -49,6 +55,56 @@ public:
         if (which == QLatin1String("camera"))
             m_platform.setPermissionAnswer(ovra::Permission::Camera, false);
     }
+    // The screens made after this see another kind of device (settings defaults stay those
+    // of the kind the test file started with).
+    Q_INVOKABLE void setPlatformKind(const QString& kind)
+    {
+        m_platform.setKind(ovra::platformFromText(kind).value_or(ovra::PlatformKind::Linux));
+    }
+    Q_INVOKABLE QVariant storedSetting(const QString& name) const
+    {
+        const auto descriptor = ovra::settings::Settings::descriptor(name);
+        if (!descriptor || !m_context.settings().isStored(*descriptor))
+            return {};
+        return m_context.settings().getAsText(*descriptor);
+    }
+    Q_INVOKABLE void setTrusted(const QStringList& ids)
+    {
+        ovra::settings::TextMap map;
+        for (const QString& id : ids)
+            map.insert(id, QStringLiteral("Device ") + id);
+        m_context.settings().set(ovra::settings::Trusted, map);
+    }
+    Q_INVOKABLE int trustedCount() const { return int(m_context.settings().get(ovra::settings::Trusted).size()); }
+    Q_INVOKABLE void setPackageVersion(const QString& version, const QString& build)
+    {
+        m_platform.setPackageInfo({version, build});
+    }
+    // A received file in the history; with `create` the file exists with `size` bytes.
+    Q_INVOKABLE QString addHistoryFile(const QString& name, bool create, int size)
+    {
+        const QString path = m_context.supportDirectory() + QStringLiteral("/received/") + name;
+        if (create) {
+            QDir().mkpath(m_context.supportDirectory() + QStringLiteral("/received"));
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QByteArray(size, 'x'));
+        }
+        m_context.log().addToTransferHistory(name, name, path);
+        return path;
+    }
+    Q_INVOKABLE void writeLog(const QByteArray& content)
+    {
+        m_context.log().clearLog();
+        QFile file(m_context.log().logPath());
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(content);
+    }
+    Q_INVOKABLE QByteArray readLog() const
+    {
+        QFile file(m_context.log().logPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     Q_INVOKABLE void allowAllPermissions()
     {
         for (auto p : {ovra::Permission::Camera, ovra::Permission::Storage, ovra::Permission::Location})
@@ -58,6 +114,7 @@ public:
 private:
     ovra::SimulatedPlatform& m_platform;
     ovra::AppContext& m_context;
+    ovra::GuiContext& m_gui;
 };
 
 class Setup : public QObject {
@@ -85,7 +142,7 @@ public slots:
     {
         ovra::prepareWindow(*engine);
         engine->rootContext()->setContextProperty(QStringLiteral("testHost"),
-                                                  new TestHost(*m_platform, *m_context, engine));
+                                                  new TestHost(*m_platform, *m_context, *m_gui, engine));
     }
 
     void cleanupTestCase()

@@ -169,6 +169,11 @@ void SimulatedPlatform::shareFiles(const QStringList& paths)
     m_calls << QStringLiteral("shareFiles(%1)").arg(paths.join(QLatin1Char(';')));
 }
 
+void SimulatedPlatform::shareText(const QString& text)
+{
+    m_calls << QStringLiteral("shareText(%1)").arg(text);
+}
+
 bool SimulatedPlatform::openUrl(const QString& url)
 {
     m_calls << QStringLiteral("openUrl(%1)").arg(url);

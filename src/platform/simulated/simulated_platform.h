@@ -34,6 +34,7 @@ public:
     void saveImageToGallery(const QByteArray& bytes, const QString& name) override;
     void saveVideoToGallery(const QString& path) override;
     void shareFiles(const QStringList& paths) override;
+    void shareText(const QString& text) override;
     bool openUrl(const QString& url) override;
     bool openFile(const QString& path) override;
     WindowEffects* windowEffects() override;

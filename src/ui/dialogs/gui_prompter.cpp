@@ -3,6 +3,13 @@
 #include "core/misc/received_content.h"
 #include "platform/platform.h"
 #include "store/settings.h"
+#include "ui/ui_log.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QUrl>
+
+#include <memory>
 
 namespace ovra::ui {
 
@@ -81,6 +88,19 @@ void GuiPrompter::releaseText(TextPrompt* prompt)
 void GuiPrompter::openHistory()
 {
     emit historyRequested();
+    // The window's prompt host holds this prompter, so the engine that wrapped it is the
+    // window's; the page goes onto the window's navigator like any pushed page. The kit's
+    // `Au` is a QML singleton, reached through a one-line component of that engine.
+    auto* engine = qobject_cast<QQmlEngine*>(qjsEngine(this));
+    if (!engine)
+        return;
+    QQmlComponent opener(engine);
+    opener.setData("import QtQml\nimport Ovra.Components\nQtObject { Component.onCompleted: "
+                   "Au.pagePush(null, \"qrc:/qt/qml/Ovra/Ui/misc/TransferHistoryPage.qml\") }",
+                   QUrl(QStringLiteral("qrc:/ovra/history_opener.qml")));
+    std::unique_ptr<QObject> pushed(opener.create());
+    if (!pushed)
+        qCWarning(lcUi) << "cannot open the transfer history:" << opener.errorString();
 }
 
 } // namespace ovra::ui

@@ -41,7 +41,7 @@ public:
     // Opens the text dialog and returns at once; a secure link opens by itself when the user
     // asked for that ("OPEN_ON_TRANSFER").
     void showTextReceived(const QString& body) override;
-    // The history page is not part of the window yet: the request is only announced.
+    // Pushes the transfer history page onto the window's navigator (and announces it).
     void openHistory() override;
 
     int pendingRequests() const { return int(m_answers.size()); }

@@ -14,7 +14,9 @@ Item {
 
     readonly property var backgrounds: ({
         "setup": setupPage, "permissions": setupPage, "privacy": setupPage,
-        "no-connection": noConnectionPage
+        "no-connection": noConnectionPage,
+        "settings": settingsPage, "error-log": settingsPage, "reset-confirm": settingsPage,
+        "history": historyPage
     })
 
     Binding {
@@ -27,6 +29,8 @@ Item {
     Component { id: setupPage; SetupPage {} }
     Component { id: homePage; HomePage { live: false } }
     Component { id: noConnectionPage; NoConnectionPage {} }
+    Component { id: settingsPage; SettingsPage {} }
+    Component { id: historyPage; TransferHistoryPage {} }
     Component { id: permissionsSheet; PermissionsSheet { autoClose: false } }
     Component { id: privacySheet; PrivacyPolicySheet {} }
     Component { id: rateDialog; RateAppDialog {} }
@@ -64,6 +68,18 @@ Item {
             break
         case "get-on-other":
             opened(Au.showAuBottomSheet(stage, getOnOtherSheet, BottomSheetSize.Custom, 310))
+            break
+        case "error-log":
+            opened(item.showErrorLog())
+            break
+        case "reset-confirm":
+            opened(item.showResetDialog())
+            break
+        case "history":
+            if (!item.history.loading)
+                stage.ready = true
+            else
+                item.history.loadingChanged.connect(() => stage.ready = !item.history.loading)
             break
         case "toast-kinds":
             toasts.active = true

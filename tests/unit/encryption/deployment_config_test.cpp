@@ -41,7 +41,7 @@ TEST(DeploymentConfig, ReadsEveryKeyVerbatim)
     EXPECT_EQ(config.links.messageProfile, "m");
     EXPECT_EQ(config.links.mailAddress, "a@example.org");
     EXPECT_EQ(config.links.codeProfile, "c");
-    EXPECT_EQ(config.footerText, "  Made with care, somewhere  ");
+    EXPECT_EQ(config.links.footerText, "  Made with care, somewhere  ");
 }
 
 TEST(DeploymentConfig, ProblemsNameMissingValuesButNeverShowThem)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "cli/cli.h"
 #include "wrapper/gui_options.h"
 
 using namespace ovra;
@@ -30,7 +31,9 @@ TEST(GuiOptions, EveryListedPageIsAccepted)
     for (const QString& page : screenshotPages())
         EXPECT_TRUE(parseGuiOptions({"--screenshot", "x.png", "--page", page}).error.isEmpty())
             << page.toStdString();
-    EXPECT_EQ(screenshotPages().size(), 9);
+    EXPECT_EQ(screenshotPages().size(), 13);
+    for (const char* page : {"settings", "history", "error-log", "reset-confirm"})
+        EXPECT_TRUE(screenshotPages().contains(QLatin1String(page))) << page;
 }
 
 TEST(GuiOptions, Mistakes)
@@ -49,4 +52,14 @@ TEST(GuiOptions, Mistakes)
     };
     for (const auto& arguments : bad)
         EXPECT_FALSE(parseGuiOptions(arguments).error.isEmpty()) << arguments.join(' ').toStdString();
+}
+
+// "--page settings" used to start the command line's "settings" command instead of the window.
+TEST(GuiOptions, APageNamedLikeACommandStillOpensTheWindow)
+{
+    EXPECT_FALSE(cli::wantsCommandLine({"--screenshot", "x.png", "--page", "settings"}));
+    EXPECT_FALSE(cli::wantsCommandLine({"--page", "history", "--theme", "dark"}));
+    EXPECT_FALSE(cli::wantsCommandLine({"--screenshot", "history", "--page", "error-log"}));
+    EXPECT_TRUE(cli::wantsCommandLine({"settings"}));
+    EXPECT_TRUE(cli::wantsCommandLine({"--page", "settings", "history"}));
 }
