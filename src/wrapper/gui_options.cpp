@@ -16,7 +16,9 @@ const QStringList& screenshotPages()
         QStringLiteral("privacy"),      QStringLiteral("request-dialog"),
         QStringLiteral("text-dialog"),  QStringLiteral("no-connection"),
         QStringLiteral("rate"),         QStringLiteral("get-on-other"),
-        QStringLiteral("toast-kinds")};
+        QStringLiteral("toast-kinds"),  QStringLiteral("home"),
+        QStringLiteral("home-devices"), QStringLiteral("home-receiving"),
+        QStringLiteral("home-attached"), QStringLiteral("home-drag")};
     return pages;
 }
 

@@ -65,6 +65,10 @@ Item {
         case "get-on-other":
             opened(Au.showAuBottomSheet(stage, getOnOtherSheet, BottomSheetSize.Custom, 310))
             break
+        case "home-drag":
+            item.dragging = true
+            stage.ready = true
+            break
         case "toast-kinds":
             toasts.active = true
             stage.ready = true

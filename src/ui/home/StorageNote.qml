@@ -1,0 +1,15 @@
+import QtQuick
+import Ovra.Components
+
+// Where received files go.
+AuText {
+    property var home
+    objectName: "storageNote"
+    textStyle: "bodyMedium"
+    opacity: 0.33
+    horizontalAlignment: Text.AlignHCenter
+    wrapMode: Text.Wrap
+    text: home ? home.storageNote : "Loading..."
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+}
