@@ -170,6 +170,15 @@ TestCase {
         tryCompare(findChild(page, "receiveCardText"), "text", "movie.mkv")
         testHost.setReceiving("")
         tryCompare(findChild(page, "receiveCardText"), "text", "All done!")
+        // The card stays open after the batch; the button toggles it, a tap below closes it.
+        const card = findChild(page, "receiveCard")
+        tryCompare(card, "s", 1, 3000)
+        mouseClick(findChild(page, "receiveButton"))
+        tryCompare(card, "s", 0, 3000)
+        mouseClick(findChild(page, "receiveButton"))
+        tryCompare(card, "s", 1, 3000)
+        mouseClick(page, page.width - 40, page.height - 40)
+        tryCompare(card, "s", 0, 3000)
         tc.width = 400
         tc.height = 800
     }

@@ -56,7 +56,7 @@ Item {
                 Accessible.name: text
             }
             AuText {
-                objectName: "deviceName"
+                objectName: "tileDeviceName"
                 width: parent.width
                 textStyle: "displayMedium"
                 text: tile.device.name

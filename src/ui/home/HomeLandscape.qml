@@ -96,7 +96,7 @@ Row {
             }
             Item { width: 1; height: 22 }
             AuText {
-                objectName: "homeDeviceName"
+                objectName: "visibleAs"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 textStyle: "bodyLarge"
@@ -133,6 +133,8 @@ Row {
                 onActivated: landscape.home.rebirth()
                 AuText {
                     anchors.centerIn: parent
+                    height: parent.height
+                    verticalAlignment: Text.AlignVCenter
                     width: Math.min(implicitWidth, parent.width - 28)
                     textStyle: "bodyMedium"
                     elide: Text.ElideRight
@@ -159,8 +161,13 @@ Row {
         }
         Component.onCompleted: if (landscape.home.receiving) open = true
 
-        // A tap below the card closes it.
-        TapHandler { onTapped: third.open = false }
+        // A tap below the card closes it (the button above toggles it on its own).
+        TapHandler {
+            onTapped: (eventPoint) => {
+                if (eventPoint.position.y > card.mapToItem(third, 0, card.height).y)
+                    third.open = false
+            }
+        }
 
         Column {
             anchors.fill: parent

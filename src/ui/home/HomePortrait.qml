@@ -65,7 +65,7 @@ Item {
             }
             Item { width: 1; height: 4 }
             AuText {
-                objectName: "homeDeviceName"
+                objectName: "deviceName"
                 width: parent.width
                 textStyle: "displayMedium"
                 text: portrait.home.deviceName
@@ -119,6 +119,8 @@ Item {
                     onActivated: portrait.home.rebirth()
                     AuText {
                         anchors.centerIn: parent
+                        height: parent.height
+                        verticalAlignment: Text.AlignVCenter
                         width: Math.min(implicitWidth, parent.width - 16)
                         textStyle: "bodyMedium"
                         text: "Facing any issues?"

@@ -9,6 +9,7 @@ AuText {
     opacity: 0.33
     horizontalAlignment: Text.AlignHCenter
     wrapMode: Text.Wrap
+    maximumLineCount: 6
     text: home ? home.storageNote : "Loading..."
     Accessible.role: Accessible.StaticText
     Accessible.name: text

@@ -30,7 +30,7 @@ TEST(GuiOptions, EveryListedPageIsAccepted)
     for (const QString& page : screenshotPages())
         EXPECT_TRUE(parseGuiOptions({"--screenshot", "x.png", "--page", page}).error.isEmpty())
             << page.toStdString();
-    EXPECT_EQ(screenshotPages().size(), 9);
+    EXPECT_EQ(screenshotPages().size(), 14);
 }
 
 TEST(GuiOptions, Mistakes)
@@ -40,7 +40,7 @@ TEST(GuiOptions, Mistakes)
         {"--screenshot"},
         {"--page", "setup"},
         {"--size", "400x800"},
-        {"--screenshot", "x.png", "--page", "home"},
+        {"--screenshot", "x.png", "--page", "lobby"},
         {"--screenshot", "x.png", "--page", "setup", "--size", "400"},
         {"--screenshot", "x.png", "--page", "setup", "--size", "0x800"},
         {"--screenshot", "x.png", "--page", "setup", "--size", "99999x800"},
