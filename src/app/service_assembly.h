@@ -40,6 +40,7 @@ public:
     TcpService& messages() { return *m_messages; }
     MdnsServices& mdns() { return *m_mdns; }
     DiscoveryService& discovery() { return *m_discovery; }
+    speedometer::Speedometer& speedometer() { return *m_speedometer; }
 
     void hostFileTransfer(std::function<void(QObject*)> bound) override;
     QCoro::Task<QObject*> broadcast() override;

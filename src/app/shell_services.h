@@ -25,6 +25,8 @@ public:
     // Starts the services in their fixed order and follows the application state; once.
     void start();
     bool started() const { return m_started; }
+    ServiceAssembly& live() { return m_live; }
+    NetworkServices& lifecycle() { return m_lifecycle; }
 
 private:
     ServiceAssembly m_live;

@@ -6,12 +6,19 @@
 #include "ui/setup/permissions_controller.h"
 #include "ui/setup/setup_controller.h"
 #include "app/shell_services.h"
+#include "core/discovery/discovery_service.h"
+#include "platform/file_picker.h"
+#include "core/file_transfer/send_flow.h"
+#include "core/speedometer/speed_estimate.h"
+#include "core/speedometer/speedometer.h"
 
 #include "core/global_state/globals.h"
 #include "core/misc/received_content.h"
 
 #include <QPointer>
 #include <QTimer>
+
+#include <qcoro/qcorotask.h>
 
 namespace ovra {
 
@@ -21,6 +28,14 @@ QPointer<GuiContext>& installed()
 {
     static QPointer<GuiContext> instance;
     return instance;
+}
+
+QCoro::Task<void> probeSpeed(QPointer<speedometer::Speedometer> speedometer, QString ip,
+                             std::function<void(std::optional<qint64>)> done)
+{
+    const QByteArray answer = speedometer ? co_await speedometer->sendPayload(ip) : QByteArray();
+    const auto estimate = speedometer::SpeedEstimate::fromAnswer(answer);
+    done(estimate ? std::optional<qint64>(estimate->probeMilliseconds) : std::nullopt);
 }
 
 } // namespace
@@ -99,6 +114,11 @@ QUrl GuiContext::makerLogo() const
     return QUrl::fromLocalFile(app::assetPath(QStringLiteral("svg/Corvane.svg")));
 }
 
+QUrl GuiContext::appLogo() const
+{
+    return QUrl::fromLocalFile(app::assetPath(QStringLiteral("svg/ovra.svg")));
+}
+
 QString GuiContext::deviceName() const
 {
     return m_context.settings().get(settings::Name);
@@ -141,6 +161,65 @@ void GuiContext::startNetworkServices()
             m_context, m_shell->providers(), *m_prompter, *m_tls, *m_notifications));
     }
     static_cast<ShellServices*>(m_shell->services())->start();
+}
+
+static ShellServices* shownServices(Shell* shell)
+{
+    return shell ? static_cast<ShellServices*>(shell->services()) : nullptr;
+}
+
+void GuiContext::rebirthOvra()
+{
+    ShellServices* services = shownServices(m_shell);
+    if (!services || !services->started())
+        return;
+    QCoro::connect(services->lifecycle().rebirthOvra(), this, [] {});
+}
+
+Providers& GuiContext::shownProviders()
+{
+    if (m_shell)
+        return m_shell->providers();
+    if (!m_standInShell)
+        m_standInShell = owned(new Shell(this));
+    return m_standInShell->providers();
+}
+
+ui::HomeModel* GuiContext::createHome(QObject* owner)
+{
+    // The hooks look for the services when used: they start after the home screen is made, and
+    // a restart of the services keeps the screen.
+    QPointer<Shell> shell = m_shell;
+    ui::HomeModel::Hooks hooks;
+    // Phones have pickers of their own (the simulated platform stands in for them); a desktop's
+    // window shows its file dialog instead.
+    if (!isDesktop())
+        hooks.picker = dynamic_cast<FilePicker*>(&m_context.platform());
+    hooks.rebirth = [this] { rebirthOvra(); };
+    hooks.sweep = [shell] {
+        if (ShellServices* services = shownServices(shell); services && services->started())
+            services->live().discovery().discover();
+    };
+    hooks.flows = [this, shell](const QList<OvraFile>& files, const QString& ip,
+                                ui::DeviceTileModel* tile) {
+        ShellServices* services = shownServices(shell);
+        if (!services || !services->started())
+            return false;
+        QPointer<speedometer::Speedometer> speedometer = &services->live().speedometer();
+        auto* flow = new SendFlow(m_context, services->live().messages(),
+                                  [speedometer](const QString& peer, auto done) {
+                                      probeSpeed(speedometer, peer, std::move(done));
+                                  },
+                                  tile);
+        connect(flow, &SendFlow::connected, tile, &ui::DeviceTileModel::onConnected);
+        connect(flow, &SendFlow::permitted, tile, &ui::DeviceTileModel::onPermitted);
+        connect(flow, &SendFlow::estimated, tile, &ui::DeviceTileModel::onEstimated);
+        connect(flow, &SendFlow::finished, tile, &ui::DeviceTileModel::onFinished);
+        connect(flow, &SendFlow::finished, flow, &QObject::deleteLater);
+        flow->start(files, ip);
+        return true;
+    };
+    return owned(new ui::HomeModel(m_context, shownProviders(), std::move(hooks), owner));
 }
 
 void GuiContext::updateSchemes()

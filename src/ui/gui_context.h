@@ -3,6 +3,7 @@
 #include "core/context/app_context.h"
 #include "app/deployment_config.h"
 #include "ui/dialogs/gui_prompter.h"
+#include "ui/home/home_model.h"
 #include "ui/misc/rate_app.h"
 #include "ui/misc/transfer_history_model.h"
 #include "ui/settings/error_log_model.h"
@@ -40,6 +41,7 @@ class GuiContext : public QObject {
     Q_PROPERTY(QVariant darkScheme READ darkScheme NOTIFY schemesChanged)
     Q_PROPERTY(ovra::ui::GuiPrompter* prompter READ prompter CONSTANT)
     Q_PROPERTY(QUrl makerLogo READ makerLogo CONSTANT)
+    Q_PROPERTY(QUrl appLogo READ appLogo CONSTANT)
     Q_PROPERTY(int generation READ generation NOTIFY generationChanged)
 
 public:
@@ -62,6 +64,7 @@ public:
     QVariant darkScheme() const;
     ui::GuiPrompter* prompter() const { return m_prompter; }
     QUrl makerLogo() const;
+    QUrl appLogo() const;
     int generation() const { return m_generation; }
 
     // The device's name as stored now.
@@ -74,6 +77,12 @@ public:
     Q_INVOKABLE ovra::Shell* createShell(QObject* owner);
     // Starts the network services of the shell now shown, once per shell.
     Q_INVOKABLE void startNetworkServices();
+    // Restarts the network services of the shell now shown (refused within 10 s of the last
+    // start, with a toast); nothing while they have not been started.
+    Q_INVOKABLE void rebirthOvra();
+    // The shared state of the shell now shown; without one (a screenshot, a screen test) a
+    // stand-in shell of this context's own.
+    Providers& shownProviders();
 
     // View-models, owned by `owner` (the screen that uses them).
     Q_INVOKABLE ovra::ui::SetupController* createSetup(QObject* owner);
@@ -82,6 +91,7 @@ public:
     Q_INVOKABLE ovra::ui::SettingsModel* createSettings(QObject* owner);
     Q_INVOKABLE ovra::ui::ErrorLogModel* createErrorLog(QObject* owner);
     Q_INVOKABLE ovra::ui::TransferHistoryModel* createTransferHistory(QObject* owner);
+    Q_INVOKABLE ovra::ui::HomeModel* createHome(QObject* owner);
 
     // A phone's foreground and background events become the services' app-state events.
     void onChangeAppState(ovra::LifecycleEvent event);
@@ -102,6 +112,7 @@ private:
     NotificationService* m_notifications;
     SecureTransport* m_tls;
     QPointer<Shell> m_shell;
+    QPointer<Shell> m_standInShell;
     std::optional<ColorSchemes> m_schemes;
     ui::GuiPrompter* m_prompter;
     int m_generation = 0;

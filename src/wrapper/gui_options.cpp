@@ -18,7 +18,9 @@ const QStringList& screenshotPages()
         QStringLiteral("rate"),         QStringLiteral("get-on-other"),
         QStringLiteral("toast-kinds"),  QStringLiteral("settings"),
         QStringLiteral("history"),      QStringLiteral("error-log"),
-        QStringLiteral("reset-confirm")};
+        QStringLiteral("reset-confirm"), QStringLiteral("home"),
+        QStringLiteral("home-devices"), QStringLiteral("home-receiving"),
+        QStringLiteral("home-attached"), QStringLiteral("home-drag")};
     return pages;
 }
 

@@ -1,6 +1,8 @@
 #include "wrapper/screenshot.h"
 
 #include "core/device/identity.h"
+#include "core/file_transfer/progress_service.h"
+#include "providers/providers.h"
 #include "ui/dialogs/gui_prompter.h"
 #include "ui/ui_init.h"
 #include "ui/gui_context.h"
@@ -39,6 +41,28 @@ void showSample(GuiContext& gui, const QString& page)
     else if (page == QLatin1String("text-dialog"))
         gui.prompter()->showTextReceived(
             QStringLiteral("Pixel 8 | http://example.org/ovra/shared-notes"));
+
+    // The home pages show fixture devices, a file on its way in, or attached files.
+    Providers& providers = gui.shownProviders();
+    if (page == QLatin1String("home-devices") || page == QLatin1String("home-receiving")
+        || page == QLatin1String("home-attached")) {
+        providers.main.addDevice(QStringLiteral("sample-desk"),
+                                 {QStringLiteral("Desk"), QStringLiteral("192.168.1.20"),
+                                  QStringLiteral("sample-desk"), QStringLiteral("Windows")});
+        providers.main.addDevice(QStringLiteral("sample-pixel"),
+                                 {QStringLiteral("Pixel 8"), QStringLiteral("192.168.1.21"),
+                                  QStringLiteral("sample-pixel"), QStringLiteral("Android")});
+    }
+    if (page == QLatin1String("home-receiving")) {
+        providers.receiving.setCurrentFile(QStringLiteral("holiday-video.mp4"));
+        ProgressService::progressSink(0.6);
+    }
+    if (page == QLatin1String("home-attached")) {
+        providers.sending.setFiles({{QStringLiteral("report.pdf"), QStringLiteral("sample01"),
+                                     QStringLiteral("/tmp/report.pdf")},
+                                    {QStringLiteral("photo.jpg"), QStringLiteral("sample02"),
+                                     QStringLiteral("/tmp/photo.jpg")}});
+    }
 }
 
 // Received files of every kind for the history page, one of them gone since; and a few log

@@ -3,6 +3,9 @@
 // with a fresh data folder.
 #include "core/context/app_context.h"
 #include "app/deployment_config.h"
+#include "core/discovery/discovery_service.h"
+#include "core/file_transfer/progress_service.h"
+#include "providers/providers.h"
 #include "font_loader.h"
 #include "platform/simulated/simulated_platform.h"
 #include "ui/gui_context.h"
@@ -30,6 +33,31 @@ public:
 
     // What the tap on the receiver's "files received" toast does.
     Q_INVOKABLE void openHistory() { m_gui.prompter()->openHistory(); }
+    // The shared state the home screen shows.
+    Q_INVOKABLE void addDevice(const QString& id, const QString& name, const QString& ip,
+                               const QString& platform)
+    {
+        m_gui.shownProviders().main.addDevice(id, ovra::OvraDevice{name, ip, id, platform});
+    }
+    Q_INVOKABLE void clearDevices()
+    {
+        auto& main = m_gui.shownProviders().main;
+        for (const auto& device : main.devices())
+            main.removeDevice(device.id);
+    }
+    Q_INVOKABLE bool hasDevice(const QString& id) { return m_gui.shownProviders().main.device(id).has_value(); }
+    Q_INVOKABLE void setReceiving(const QString& name)
+    {
+        m_gui.shownProviders().receiving.setCurrentFile(name.isEmpty() ? std::nullopt
+                                                                        : std::optional<QString>(name));
+    }
+    Q_INVOKABLE void setSending(bool sending) { m_gui.shownProviders().sending.setSending(sending); }
+    Q_INVOKABLE int attachedCount() { return m_gui.shownProviders().sending.fileCount(); }
+    Q_INVOKABLE void clearAttached() { m_gui.shownProviders().sending.setFiles({}); }
+    Q_INVOKABLE void sweepProgress(int host) { ovra::DiscoveryService::discoveryStream().add(host); }
+    Q_INVOKABLE void receiveProgress(double fraction) { ovra::ProgressService::progressSink(fraction); }
+    Q_INVOKABLE void setAutoDiscover(bool on) { m_context.settings().set(ovra::settings::AutoDiscover, on); }
+    Q_INVOKABLE void setPickedFiles(const QStringList& paths) { m_platform.setPickedFiles(paths); }
 
     Q_INVOKABLE void setConnectivity(const QString& kind)
     {

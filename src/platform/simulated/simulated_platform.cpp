@@ -254,4 +254,16 @@ void SimulatedPlatform::requestReview()
     record("requestReview");
 }
 
+void SimulatedPlatform::pickFiles(std::function<void(QStringList)> done)
+{
+    record("pickFiles");
+    done(m_picked);
+}
+
+void SimulatedPlatform::pickFromGallery(bool video, std::function<void(QStringList)> done)
+{
+    m_calls << QStringLiteral("pickFromGallery(%1)").arg(video ? "video" : "images");
+    done(m_picked);
+}
+
 } // namespace ovra

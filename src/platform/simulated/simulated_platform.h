@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_picker.h"
 #include "platform/platform.h"
 #include "platform/simulated/simulated_wifi.h"
 
@@ -12,7 +13,7 @@ namespace ovra {
 
 // A platform of any kind whose answers are set by hand and which records what was asked of it,
 // so that phone and Windows behaviour can be exercised on this machine.
-class SimulatedPlatform : public Platform {
+class SimulatedPlatform : public Platform, public FilePicker {
     Q_OBJECT
 public:
     explicit SimulatedPlatform(PlatformKind kind, QString supportDirectory = {},
@@ -48,6 +49,8 @@ public:
     WifiJoiner* wifiJoiner() override { return &m_wifi; }
 
     SimulatedWifi& wifi() { return m_wifi; }
+    void pickFiles(std::function<void(QStringList)> done) override;
+    void pickFromGallery(bool video, std::function<void(QStringList)> done) override;
 
     // Every call above appends its name here, in order; calls with arguments append
     // "name(arguments)".
@@ -79,6 +82,8 @@ public:
     // What the simulated user answers when asked for a permission (default: grants it).
     void setPermissionAnswer(Permission permission, bool grant) { m_answers[permission] = grant; }
     void setReviewAvailable(bool available) { m_reviewAvailable = available; }
+    // What the simulated user picks next in the file or gallery picker (empty: cancels).
+    void setPickedFiles(QStringList paths) { m_picked = std::move(paths); }
 
 private:
     void record(const char* call) const { m_calls << QString::fromLatin1(call); }
@@ -102,6 +107,7 @@ private:
     QMap<Permission, bool> m_granted;
     QMap<Permission, bool> m_answers;
     bool m_reviewAvailable = true;
+    QStringList m_picked;
     std::unique_ptr<WindowEffects> m_windowEffects;
     SimulatedWifi m_wifi;
     mutable QStringList m_calls;

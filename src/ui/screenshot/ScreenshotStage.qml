@@ -81,6 +81,10 @@ Item {
             else
                 item.history.loadingChanged.connect(() => stage.ready = !item.history.loading)
             break
+        case "home-drag":
+            item.dragging = true
+            stage.ready = true
+            break
         case "toast-kinds":
             toasts.active = true
             stage.ready = true

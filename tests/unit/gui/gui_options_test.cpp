@@ -31,8 +31,8 @@ TEST(GuiOptions, EveryListedPageIsAccepted)
     for (const QString& page : screenshotPages())
         EXPECT_TRUE(parseGuiOptions({"--screenshot", "x.png", "--page", page}).error.isEmpty())
             << page.toStdString();
-    EXPECT_EQ(screenshotPages().size(), 13);
-    for (const char* page : {"settings", "history", "error-log", "reset-confirm"})
+    for (const char* page : {"settings", "history", "error-log", "reset-confirm", "home",
+                             "home-devices", "home-receiving", "home-attached", "home-drag"})
         EXPECT_TRUE(screenshotPages().contains(QLatin1String(page))) << page;
 }
 
@@ -43,7 +43,7 @@ TEST(GuiOptions, Mistakes)
         {"--screenshot"},
         {"--page", "setup"},
         {"--size", "400x800"},
-        {"--screenshot", "x.png", "--page", "home"},
+        {"--screenshot", "x.png", "--page", "lobby"},
         {"--screenshot", "x.png", "--page", "setup", "--size", "400"},
         {"--screenshot", "x.png", "--page", "setup", "--size", "0x800"},
         {"--screenshot", "x.png", "--page", "setup", "--size", "99999x800"},

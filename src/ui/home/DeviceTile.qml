@@ -1,0 +1,122 @@
+import QtQuick
+import Ovra.Components
+import Ovra.Ui.Native
+
+// One discovered device: its platform and name, and the round send button with the spinner or
+// the timed progress ring while a send runs.
+Item {
+    id: tile
+
+    property var device: ({})
+    property var home
+    property real screenHeight
+    property real screenWidth
+
+    // Asks the window's file dialog for files; the answer goes to `tileModel.sendPicked`.
+    signal pickFiles(var tileModel)
+
+    readonly property DeviceTileModel tileModel: home.createTile(tile)
+    property real initAnim: 0
+    property real opacityAnim: 0
+
+    objectName: "deviceTile"
+    implicitHeight: row.height + 0.05 * screenHeight
+    Binding { target: tile.tileModel; property: "device"; value: tile.device }
+
+    Component.onCompleted: { initAnim = 1; opacityAnim = 1 }
+    Behavior on initAnim { NumberAnimation { duration: 800; easing: AuCurves.criticallyDamped } }
+    Behavior on opacityAnim { NumberAnimation { duration: 800; easing.type: Easing.InOutCubic } }
+
+    Connections {
+        target: tile.tileModel
+        function onToast(text, kind) { Au.showAuToast(tile, text, kind) }
+        function onPickerWanted() { tile.pickFiles(tile.tileModel) }
+    }
+
+    Item {
+        id: row
+        width: parent.width
+        height: Math.max(labels.height, sendButton.height)
+
+        Column {
+            id: labels
+            width: parent.width * 3 / 4
+            anchors.bottom: parent.bottom
+            spacing: 0.01 * tile.screenHeight
+
+            AuText {
+                objectName: "devicePlatform"
+                width: parent.width
+                textStyle: "bodyLarge"
+                text: tile.device.platform
+                opacity: tile.opacityAnim
+                transform: Translate { y: (1 - tile.initAnim) * 50 }
+                elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            AuText {
+                objectName: "tileDeviceName"
+                width: parent.width
+                textStyle: "displayMedium"
+                text: tile.device.name
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        HomeButton {
+            id: sendButton
+            objectName: "sendButton"
+            name: "Send to " + tile.device.name
+            readonly property real side: 0.045 * tile.screenHeight
+            width: side
+            height: side
+            radius: side / 2
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            scale: tile.initAnim
+            onActivated: tile.tileModel.send()
+
+            Rectangle {
+                anchors.centerIn: parent
+                width: sendButton.side
+                height: width
+                radius: width / 2
+                color: UiUtils.theme.colors.primary
+                scale: tile.tileModel.busy ? 0.85 : 1
+                AuGlyph {
+                    anchors.centerIn: parent
+                    glyph: "\uf061"
+                    size: 0.015 * tile.screenHeight
+                    color: UiUtils.theme.colors.onPrimary
+                }
+            }
+            Loader {
+                anchors.centerIn: parent
+                active: tile.tileModel.busy
+                sourceComponent: tile.tileModel.estimatedMs > 0 ? ring : spinner
+            }
+            Component {
+                id: spinner
+                AuSpinner {
+                    objectName: "sendSpinner"
+                    size: 0.075 * tile.screenHeight
+                    color: UiUtils.theme.colors.primary
+                    thickness: 8
+                }
+            }
+            Component {
+                id: ring
+                AuCircularProgressIndicator {
+                    objectName: "sendRing"
+                    size: 0.075 * tile.screenHeight
+                    duration: tile.tileModel.estimatedMs
+                    color: UiUtils.theme.colors.primary
+                }
+            }
+        }
+    }
+}

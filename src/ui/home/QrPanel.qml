@@ -1,0 +1,114 @@
+import QtQuick
+import Ovra.Components
+import Ovra.Ui.Native
+
+// This device's pairing code in a round disc: the code with the logo in its centre, or the
+// address failure text; in portrait two pulsing halos behind it.
+Item {
+    id: panel
+
+    property var home
+    property real screenHeight
+    property real screenWidth
+    property bool compact: false
+    property real factor: 1
+
+    readonly property real disc: 0.22 * screenHeight * factor
+    readonly property real codeSide: 0.135 * screenHeight * factor
+    property real pulse1: 0.75
+    property real pulse2: 0
+
+    implicitWidth: compact ? disc : 0.66 * screenWidth * factor
+    implicitHeight: compact ? disc : Math.max(disc, 0.55 * screenWidth * factor)
+
+    SequentialAnimation on pulse1 {
+        running: !panel.compact
+        loops: Animation.Infinite
+        NumberAnimation { from: 0.75; to: 1; duration: 2500; easing.type: Easing.InOutCubic }
+        NumberAnimation { from: 1; to: 0.75; duration: 2500; easing.type: Easing.InOutQuad }
+    }
+    SequentialAnimation on pulse2 {
+        running: !panel.compact
+        loops: Animation.Infinite
+        NumberAnimation { from: 0; to: 1; duration: 2500; easing.type: Easing.InOutCubic }
+        NumberAnimation { from: 1; to: 0; duration: 2500; easing.type: Easing.InOutQuad }
+    }
+
+    Rectangle {
+        visible: !panel.compact
+        anchors.centerIn: parent
+        width: 0.66 * panel.screenWidth * panel.factor
+        height: width
+        radius: width / 2
+        color: UiUtils.alpha(UiUtils.theme.colors.primary, 0.10)
+        scale: panel.pulse2
+        opacity: panel.pulse2
+    }
+    Rectangle {
+        visible: !panel.compact
+        anchors.centerIn: parent
+        width: 0.55 * panel.screenWidth * panel.factor
+        height: width
+        radius: width / 2
+        color: UiUtils.alpha(UiUtils.theme.colors.primary, 0.33)
+        scale: panel.pulse1
+    }
+
+    Rectangle {
+        id: discItem
+        objectName: "qrDisc"
+        anchors.centerIn: parent
+        width: panel.disc
+        height: width
+        radius: width / 2
+        color: UiUtils.theme.colors.primary
+        clip: true
+
+        AuText {
+            objectName: "qrFailure"
+            visible: panel.home && panel.home.addressFailed
+            anchors.centerIn: parent
+            width: parent.width - 2 * 0.03 * panel.screenWidth
+            horizontalAlignment: Text.AlignHCenter
+            textStyle: "bodyMedium"
+            color: UiUtils.theme.colors.onPrimary
+            wrapMode: Text.Wrap
+            maximumLineCount: 8
+            elide: Text.ElideRight
+            text: panel.home ? panel.home.addressFailureText : ""
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        QrCodeItem {
+            id: code
+            objectName: "qrCode"
+            visible: panel.home && !panel.home.addressFailed
+            anchors.centerIn: parent
+            width: panel.codeSide
+            height: width
+            text: panel.home ? panel.home.qrPayload : ""
+            color: UiUtils.theme.colors.onPrimary
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "QR code of " + (panel.home ? panel.home.deviceName : "")
+        }
+
+        // The centre mark, where the code has room for it.
+        Rectangle {
+            objectName: "qrMark"
+            visible: code.visible && discItem.width > 150
+            anchors.centerIn: parent
+            width: 0.15 * discItem.width
+            height: width
+            radius: width / 2
+            color: UiUtils.theme.colors.primary
+            TintedSvg {
+                anchors.centerIn: parent
+                width: 0.10 * discItem.width
+                height: width
+                source: Gui.appLogo
+                color: UiUtils.theme.colors.onPrimary
+            }
+        }
+    }
+}
