@@ -86,14 +86,11 @@ void TransferHistoryModel::load()
 {
     if (!m_loading)
         return;
-    QList<logger::TransferHistoryFile> entries;
-    try {
-        entries = m_log.getTransferHistory();
-    } catch (const logger::LogError& error) {
-        // An unreadable history shows as an empty one; the file is left as it is.
-        qCWarning(lcUi) << "transfer history:" << error.what();
-    }
-    setEntries(std::move(entries));
+    auto history = m_log.getTransferHistory();
+    // An unreadable history shows as an empty one; the file is left as it is.
+    if (!history)
+        qCWarning(lcUi) << "transfer history:" << history.error().message;
+    setEntries(history.valueOr({}));
 }
 
 void TransferHistoryModel::inspect(int row)

@@ -31,19 +31,18 @@ QString ErrorLogModel::format(const QString& content)
 
 void ErrorLogModel::load()
 {
-    QString text;
-    try {
-        QFile file(m_log.openLog());
+    QString text = kFailedText;
+    const auto path = m_log.openLog();
+    if (!path) {
+        qCWarning(lcUi) << "error log:" << path.error().message;
+    } else {
+        QFile file(path.value());
         if (!file.open(QIODevice::ReadOnly)) {
             qCWarning(lcUi) << "error log:" << file.errorString();
-            text = kFailedText;
         } else {
             const QString content = QString::fromUtf8(file.readAll());
             text = content.isEmpty() ? kEmptyText : format(content);
         }
-    } catch (const logger::LogError& error) {
-        qCWarning(lcUi) << "error log:" << error.what();
-        text = kFailedText;
     }
     m_text = text;
     m_loaded = true;
@@ -57,12 +56,9 @@ bool ErrorLogModel::clearTapped()
         emit confirmingChanged();
         return false;
     }
-    try {
-        m_log.clearLog();
-    } catch (const logger::LogError& error) {
-        // The viewer closes as after a clear; the next opening shows what is really there.
-        qCWarning(lcUi) << "clearing the error log:" << error.what();
-    }
+    // The viewer closes as after a clear; the next opening shows what is really there.
+    if (const auto cleared = m_log.clearLog(); !cleared.ok())
+        qCWarning(lcUi) << "clearing the error log:" << cleared.message;
     return true;
 }
 
