@@ -326,7 +326,8 @@ bool HttpClient::readAvailable()
         m_input.remove(0, used);
         if (m_parser.error() != HttpParseError::None) {
             const bool tooLarge = m_parser.error() == HttpParseError::BodyTooLarge
-                || m_parser.error() == HttpParseError::HeaderTooLarge;
+                || m_parser.error() == HttpParseError::HeaderTooLarge
+                || m_parser.error() == HttpParseError::ChunkFramingTooLarge;
             failCurrent(tooLarge ? HttpError::ResponseTooLarge : HttpError::Protocol,
                         QStringLiteral("bad response: %1").arg(m_parser.errorString()));
             return false;
