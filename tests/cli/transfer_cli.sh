@@ -31,6 +31,8 @@ for f in empty.txt "Ünïcødé 名前.txt" big.bin; do
   cmp -s "$f" "r-in/$f" && ok "identical: $f" || bad "identical: $f"
 done
 contains "request line" 'for 3 files: accepted' r.log
+# The sender was started with --address 127.0.0.2: the receiver sees it there, not at 127.0.0.1.
+contains "request comes from the sender's pinned address" '(127.0.0.2) for 3 files: accepted' r.log
 contains "batch line" "batch finished: 3 files" r.log
 check "history holds three" 3 "$("$ovra" --data-dir r history --json | grep -o '"timestamp"' | wc -l)"
 contains "analytics counts the batch" "\"bytes\":$((64 * 1024 * 1024 + 7)),\"files\":3" r/telemetry/analytics.clog

@@ -21,6 +21,8 @@ public:
 
     // Never fails: without a usable address it answers "127.0.0.1".
     QString getIp() const;
+    // The address given with --address / OVRA_ADDRESS, if any.
+    const std::optional<QString>& pinned() const { return m_pinned; }
 
     // The first three dot-separated parts ("192.168.1" for 192.168.1.37). Throws
     // std::invalid_argument for fewer than three parts (an IPv6 address, an empty text).

@@ -7,6 +7,7 @@
 #include "core/discovery/discovery_progress.h"
 #include "core/discovery/dudid_helpers.h"
 #include "core/discovery/peer_connector.h"
+#include "core/network/socket_address.h"
 #include "providers/main_provider.h"
 
 #include <QDateTime>
@@ -23,7 +24,8 @@ const QString logSource = QStringLiteral("DISCOVERY_SERVICE");
 } // namespace
 
 DiscoveryService::DiscoveryService(AppContext& context, MainProvider& provider, QObject* parent)
-    : DiscoveryService(context, provider, std::make_unique<TcpPeerConnector>(), Options{}, parent)
+    : DiscoveryService(context, provider, std::make_unique<TcpPeerConnector>(outgoingSource(context.localAddress())), Options{},
+                       parent)
 {
 }
 

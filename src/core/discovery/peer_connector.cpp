@@ -1,5 +1,7 @@
 #include "core/discovery/peer_connector.h"
 
+#include "core/network/socket_address.h"
+
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
@@ -37,6 +39,10 @@ void TcpPeerConnector::connectTo(const QString& host, quint16 port,
     QObject::connect(timer, &QTimer::timeout, socket, [shared] { (*shared)(false); });
 
     timer->start(timeout);
+    if (!bindOutgoing(*socket, m_source)) {
+        QMetaObject::invokeMethod(socket, [shared] { (*shared)(false); }, Qt::QueuedConnection);
+        return;
+    }
     socket->connectToHost(QHostAddress(host), port);
 }
 

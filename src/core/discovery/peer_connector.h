@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QIODevice>
 #include <QObject>
 #include <QString>
@@ -25,12 +26,16 @@ public:
                            QObject* context, Done done) = 0;
 };
 
-// The real connector: a TCP connection that is aborted when the time-out passes first, so a
-// connection completing late is closed at once.
+// The real connector: a TCP connection from `source` (null: the system's choice) that is aborted
+// when the time-out passes first, so a connection completing late is closed at once.
 class TcpPeerConnector : public PeerConnector {
 public:
+    explicit TcpPeerConnector(QHostAddress source = {}) : m_source(std::move(source)) {}
     void connectTo(const QString& host, quint16 port, std::chrono::milliseconds timeout,
                    QObject* context, Done done) override;
+
+private:
+    QHostAddress m_source;
 };
 
 } // namespace ovra::discovery

@@ -1,7 +1,7 @@
 #include "core/encryption/my_http_overrides.h"
 
 #include <QCryptographicHash>
-#include <QSslSocket>
+#include <QList>
 
 #include <atomic>
 
@@ -15,23 +15,7 @@ QByteArray derDigest(const QSslCertificate& certificate)
     return QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256);
 }
 
-bool acceptsWithPin(const QByteArray& pinnedDigest, const QSslCertificate& peer,
-                    const QList<QSslError>& errors)
-{
-    if (pinnedDigest.isEmpty() || peer.isNull() || derDigest(peer) != pinnedDigest)
-        return false;
-    // Errors about no certificate or about another one in the chain are not covered by the pin.
-    for (const QSslError& error : errors) {
-        if (derDigest(error.certificate()) != pinnedDigest)
-            return false;
-    }
-    return true;
-}
-
 std::atomic<std::shared_ptr<const MyHttpOverrides>> g_installed;
-
-const char* const kPinProperty = "ovra.pinnedCertificateDigest";
-const char* const kHandlerProperty = "ovra.pinnedCertificateHandler";
 
 } // namespace
 
@@ -49,38 +33,6 @@ MyHttpOverrides MyHttpOverrides::fromCert(const std::optional<Cert>& cert)
         return MyHttpOverrides();
     const QList<QSslCertificate> chain = QSslCertificate::fromData(cert->cert, QSsl::Pem);
     return chain.isEmpty() ? MyHttpOverrides() : MyHttpOverrides(chain.first());
-}
-
-QSslConfiguration MyHttpOverrides::clientConfiguration() const
-{
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    return configuration;
-}
-
-bool MyHttpOverrides::acceptsUnverified(const QSslCertificate& peer,
-                                        const QList<QSslError>& errors) const
-{
-    return acceptsWithPin(m_pinnedDigest, peer, errors);
-}
-
-void MyHttpOverrides::configureClientSocket(QSslSocket& socket) const
-{
-    socket.setSslConfiguration(clientConfiguration());
-    // The pin lives on the socket so that configuring it again replaces the pin instead of
-    // adding a second handler, and the handler never refers to this object.
-    socket.setProperty(kPinProperty, m_pinnedDigest);
-    if (socket.property(kHandlerProperty).toBool())
-        return;
-    socket.setProperty(kHandlerProperty, true);
-    // Direct connection: ignoreSslErrors() only counts when called from inside the signal.
-    QObject::connect(&socket, &QSslSocket::sslErrors, &socket,
-                     [&socket](const QList<QSslError>& errors) {
-                         const QByteArray pin = socket.property(kPinProperty).toByteArray();
-                         if (acceptsWithPin(pin, socket.peerCertificate(), errors))
-                             socket.ignoreSslErrors();
-                     },
-                     Qt::DirectConnection);
 }
 
 void MyHttpOverrides::install(std::shared_ptr<const MyHttpOverrides> overrides)

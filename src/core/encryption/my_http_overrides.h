@@ -3,23 +3,18 @@
 #include "core/encryption/cert.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslError>
 
 #include <memory>
 #include <optional>
 
-class QSslSocket;
-
 namespace ovra::encryption {
 
-// The process-wide client TLS policy. Every HTTPS client of the application is set up here.
-// Certificates that pass ordinary verification are accepted as usual; a certificate that fails
-// it is accepted only when it is exactly the instance certificate (pinned by the SHA-256 digest
-// of its DER form). Every other unverified certificate ends the handshake before any
-// application byte is sent.
+// The process-wide client TLS policy: which certificate is pinned. Every HTTPS client of the
+// application takes it through http::pinnedClientOptions(). Certificates that pass ordinary
+// verification are accepted as usual; a certificate that fails it is accepted only when it is
+// exactly the instance certificate (pinned by the SHA-256 digest of its DER form). Every other
+// unverified certificate ends the handshake before any application byte is sent.
 class MyHttpOverrides {
 public:
     // Without a certificate nothing is pinned: only ordinarily verified servers are accepted.
@@ -32,18 +27,6 @@ public:
     const QSslCertificate& instanceCertificate() const { return m_instanceCertificate; }
     // SHA-256 of the instance certificate's DER form; empty when nothing is pinned.
     const QByteArray& pinnedDigest() const { return m_pinnedDigest; }
-
-    // Ordinary client settings: system trust store, peer verification on.
-    QSslConfiguration clientConfiguration() const;
-
-    // The bad-certificate rule: true when the peer's leaf certificate is the instance
-    // certificate and every error concerns that certificate.
-    bool acceptsUnverified(const QSslCertificate& peer, const QList<QSslError>& errors) const;
-
-    // Call before connectToHostEncrypted()/startClientEncryption(): applies
-    // clientConfiguration() and lets the handshake go on past verification errors only for
-    // the instance certificate. Safe to call again on the same socket.
-    void configureClientSocket(QSslSocket& socket) const;
 
     // The factory installed for the whole process at start-up (before any other thread runs).
     static void install(std::shared_ptr<const MyHttpOverrides> overrides);

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSslCertificate>
 #include <QSslKey>
-#include <QSslSocket>
 
 namespace ovra::encryption {
 namespace {
@@ -167,8 +166,6 @@ QSslConfiguration TlsIdentity::securityContext(const std::optional<Cert>& cert,
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setLocalCertificateChain(chain);
     configuration.setPrivateKey(*key);
-    // Every instance shares one certificate, so clients are not asked for one.
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
     return configuration;
 }
 

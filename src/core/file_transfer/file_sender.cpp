@@ -11,7 +11,10 @@
 
 namespace ovra {
 
-FileSender::FileSender(logger::LogService& log, QObject* parent) : QObject(parent), m_log(log) {}
+FileSender::FileSender(logger::LogService& log, QHostAddress source, QObject* parent)
+    : QObject(parent), m_log(log), m_source(std::move(source))
+{
+}
 
 FileSender::~FileSender()
 {
@@ -41,7 +44,7 @@ void FileSender::sendFiles(const QList<OvraFile>& files, const QString& ip)
     m_next = 0;
     m_doneBytes = 0;
     m_running = true;
-    m_client = std::make_unique<http::HttpClient>(ip, port, http::pinnedClientOptions());
+    m_client = std::make_unique<http::HttpClient>(ip, port, http::pinnedClientOptions(m_source));
     QString error;
     const auto total = totalBytes(files, &error);
     if (!total) {

@@ -2,6 +2,7 @@
 
 #include "models/ovra_file.h"
 
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -28,7 +29,8 @@ class FileSender : public QObject {
 public:
     static constexpr quint16 port = 9091;
 
-    FileSender(logger::LogService& log, QObject* parent = nullptr);
+    // Connections leave from `source` (null: the system's choice).
+    FileSender(logger::LogService& log, QHostAddress source = {}, QObject* parent = nullptr);
     ~FileSender() override;
 
     // Starts the batch; answers and progress arrive as signals.
@@ -50,6 +52,7 @@ private:
     void fail(const QString& error);
 
     logger::LogService& m_log;
+    QHostAddress m_source;
     std::unique_ptr<http::HttpClient> m_client;
     QPointer<http::HttpClientReply> m_reply;
     QList<OvraFile> m_files;

@@ -9,8 +9,8 @@
 namespace ovra {
 
 PermissionClient::PermissionClient(const settings::Settings& settings, PlatformKind platform,
-                                   QObject* parent)
-    : QObject(parent), m_settings(settings), m_platform(platform)
+                                   QHostAddress source, QObject* parent)
+    : QObject(parent), m_settings(settings), m_platform(platform), m_source(std::move(source))
 {
 }
 
@@ -35,6 +35,7 @@ void PermissionClient::requestPermission(const QString& ip, int fileCount, Callb
     http::HttpClientOptions options;
     options.responseTimeout = std::chrono::milliseconds(0);  // a person is deciding
     options.maxResponseBody = 1024;
+    options.sourceAddress = m_source;
     auto* client = new http::HttpClient(ip, port, options, this);
     http::HttpRequest request;
     request.headers.set(QByteArray(permission::kHeaderName.data()), header);

@@ -4,6 +4,7 @@
 #include "core/http/http_error.h"
 #include "platform/platform_kind.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 
@@ -36,7 +37,8 @@ public:
     using Callback = std::function<void(const PermissionReply&)>;
 
     // The name and id are read from the settings for every request.
-    PermissionClient(const settings::Settings& settings, PlatformKind platform,
+    // Requests leave from `source` (null: the system's choice).
+    PermissionClient(const settings::Settings& settings, PlatformKind platform, QHostAddress source = {},
                      QObject* parent = nullptr);
 
     // Posts name " // " id and the count to ip:9094. There is no answer time-out: the receiving
@@ -48,6 +50,7 @@ public:
 private:
     const settings::Settings& m_settings;
     PlatformKind m_platform;
+    QHostAddress m_source;
 };
 
 } // namespace ovra

@@ -4,6 +4,7 @@
 #include "core/file_transfer/file_sender.h"
 #include "core/file_transfer/permission_client.h"
 #include "core/file_transfer/send_flow_answer.h"
+#include "core/network/socket_address.h"
 #include "core/network/tcp_service.h"
 #include "core/speedometer/speed_estimate.h"
 
@@ -47,7 +48,8 @@ void SendFlow::start(const QList<OvraFile>& files, const QString& ip)
 
 void SendFlow::askPermission()
 {
-    m_permission = std::make_unique<PermissionClient>(m_context.settings(), m_context.platform().kind());
+    m_permission = std::make_unique<PermissionClient>(m_context.settings(), m_context.platform().kind(),
+                                                      outgoingSource(m_context.localAddress()));
     QPointer<SendFlow> self(this);
     m_permission->requestPermission(m_ip, int(m_files.size()), [self](const PermissionReply& reply) {
         if (!self)
@@ -83,7 +85,7 @@ void SendFlow::askPermission()
 
 void SendFlow::upload()
 {
-    m_sender = std::make_unique<FileSender>(m_context.log());
+    m_sender = std::make_unique<FileSender>(m_context.log(), outgoingSource(m_context.localAddress()));
     connect(m_sender.get(), &FileSender::progress, this, &SendFlow::progress);
     connect(m_sender.get(), &FileSender::answered, this, [this](const QString& answer) {
         if (answer == QLatin1String("FINISHED"))

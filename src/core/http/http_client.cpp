@@ -6,8 +6,10 @@
 #include "core/http/http_log.h"
 #include "core/http/http_serializer.h"
 
+#include "core/network/socket_address.h"
+
 #include <QBuffer>
-#include <QSslSocket>
+#include <QHostInfo>
 #include <QTcpSocket>
 
 namespace ovra::http {
@@ -146,57 +148,85 @@ void HttpClient::startNext()
 void HttpClient::openSocket()
 {
     dropSocket();
-    m_sslErrorText.clear();
-    const QHostAddress address(m_host);
-    if (m_options.tls && !m_options.pinnedCertificateDigest.isEmpty() && !address.isNull()) {
-        if (auto context = detail::TlsClientContext::shared()) {
-            m_tls = new detail::TlsSocket(std::move(context), m_options.pinnedCertificateDigest, this);
-            connect(m_tls, &detail::TlsSocket::encrypted, this, &HttpClient::onConnected);
-            m_socket = m_tls;
-        }
+    m_phase = Phase::Connecting;
+    ++m_connectionsOpened;
+    armTimer(m_options.connectTimeout);
+    qCDebug(lcOvraHttp) << "connecting to" << peerText() << (m_options.tls ? "(TLS)" : "");
+    if (m_options.tls) {
+        const QHostAddress address(m_host);
+        if (!address.isNull())
+            connectTls(address, {});
+        else  // the certificate must then name the host; the socket needs its address first
+            m_lookupId = QHostInfo::lookupHost(m_host, this, &HttpClient::onHostFound);
+        return;
     }
-    if (m_socket) {
-        // TLS on OpenSSL directly, set up above.
-    } else if (m_options.tls) {
-        auto* ssl = new QSslSocket(this);
-        ssl->setSslConfiguration(*m_options.tls);
-        if (!m_options.ignoredSslErrors.isEmpty())
-            ssl->ignoreSslErrors(m_options.ignoredSslErrors);
-        if (m_options.configureTls)
-            m_options.configureTls(*ssl);
-        connect(ssl, &QSslSocket::encrypted, this, &HttpClient::onConnected);
-        connect(ssl, &QSslSocket::encryptedBytesWritten, this, &HttpClient::onBytesWritten);
-        connect(ssl, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
-            QStringList texts;
-            for (const QSslError& e : errors)
-                texts.append(e.errorString());
-            m_sslErrorText = texts.join(QStringLiteral("; "));
-        });
-        m_ssl = ssl;
-        m_socket = ssl;
-    } else {
-        m_socket = new QTcpSocket(this);
-        connect(m_socket, &QAbstractSocket::connected, this, &HttpClient::onConnected);
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QAbstractSocket::connected, this, &HttpClient::onConnected);
+    watchSocket();
+    if (!bindOutgoing(*m_socket, m_options.sourceAddress)) {
+        failConnectLater(HttpError::Network, m_socket->errorString());
+        return;
     }
+    m_socket->connectToHost(m_host, m_port);
+}
+
+void HttpClient::watchSocket()
+{
     m_socket->setReadBufferSize(kSocketReadBuffer);
     connect(m_socket, &QIODevice::readyRead, this, &HttpClient::onReadyRead);
     connect(m_socket, &QIODevice::bytesWritten, this, &HttpClient::onBytesWritten);
     connect(m_socket, &QAbstractSocket::disconnected, this, &HttpClient::onDisconnected);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &HttpClient::onSocketError);
-    m_phase = Phase::Connecting;
-    ++m_connectionsOpened;
-    armTimer(m_options.connectTimeout);
-    qCDebug(lcOvraHttp) << "connecting to" << peerText() << (m_ssl || m_tls ? "(TLS)" : "");
-    if (m_tls)
-        m_tls->connectToPeer(address, m_port);
-    else if (m_ssl)
-        m_ssl->connectToHostEncrypted(m_host, m_port);
-    else
-        m_socket->connectToHost(m_host, m_port);
+}
+
+// A connection that cannot even start fails from the event loop, like a refused one.
+void HttpClient::failConnectLater(HttpError error, const QString& message)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, error, message] {
+            if (m_phase == Phase::Connecting && m_current)
+                failCurrent(error, message);
+        },
+        Qt::QueuedConnection);
+}
+
+void HttpClient::onHostFound(const QHostInfo& info)
+{
+    m_lookupId = -1;
+    if (m_phase != Phase::Connecting || !m_current)
+        return;
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+        failCurrent(HttpError::HostNotFound, info.errorString());
+        return;
+    }
+    connectTls(info.addresses().constFirst(), m_host);
+}
+
+void HttpClient::connectTls(const QHostAddress& address, const QString& hostName)
+{
+    auto context = detail::TlsClientContext::shared();
+    if (!context) {
+        failConnectLater(HttpError::Tls, QStringLiteral("TLS is not available"));
+        return;
+    }
+    QList<QByteArray> extraTrusted;
+    for (const QSslCertificate& certificate : m_options.tls->caCertificates())
+        extraTrusted.append(certificate.toDer());
+    m_tls = new detail::TlsSocket(std::move(context), m_options.pinnedCertificateDigest, std::move(extraTrusted),
+                                  this);
+    m_socket = m_tls;
+    connect(m_tls, &detail::TlsSocket::encrypted, this, &HttpClient::onConnected);
+    watchSocket();
+    m_tls->connectToPeer(address, m_port, m_options.sourceAddress, hostName);
 }
 
 void HttpClient::dropSocket()
 {
+    if (m_lookupId >= 0) {
+        QHostInfo::abortHostLookup(m_lookupId);
+        m_lookupId = -1;
+    }
     if (m_writer) {
         m_writer->stop();
         m_writer->disconnect(this);
@@ -209,7 +239,6 @@ void HttpClient::dropSocket()
     m_socket->abort();
     m_socket->deleteLater();
     m_socket = nullptr;
-    m_ssl = nullptr;
     m_tls = nullptr;
     m_socketReady = false;
     m_input.clear();
@@ -287,7 +316,7 @@ void HttpClient::onBodyDone()
 
 qint64 HttpClient::pendingWrite() const
 {
-    return m_socket ? m_socket->bytesToWrite() + (m_ssl ? m_ssl->encryptedBytesToWrite() : 0) : 0;
+    return m_socket ? m_socket->bytesToWrite() : 0;
 }
 
 void HttpClient::onBytesWritten()
@@ -326,7 +355,8 @@ bool HttpClient::readAvailable()
         m_input.remove(0, used);
         if (m_parser.error() != HttpParseError::None) {
             const bool tooLarge = m_parser.error() == HttpParseError::BodyTooLarge
-                || m_parser.error() == HttpParseError::HeaderTooLarge;
+                || m_parser.error() == HttpParseError::HeaderTooLarge
+                || m_parser.error() == HttpParseError::ChunkFramingTooLarge;
             failCurrent(tooLarge ? HttpError::ResponseTooLarge : HttpError::Protocol,
                         QStringLiteral("bad response: %1").arg(m_parser.errorString()));
             return false;
@@ -377,7 +407,7 @@ void HttpClient::onDisconnected()
         return;
     }
     if (m_phase == Phase::Connecting) {
-        failCurrent(m_ssl || m_tls ? HttpError::Tls : HttpError::ConnectionClosed,
+        failCurrent(m_tls ? HttpError::Tls : HttpError::ConnectionClosed,
                     QStringLiteral("the peer closed the connection while connecting"));
         return;
     }
@@ -403,9 +433,7 @@ void HttpClient::onSocketError()
     // A reset right after a complete early answer (403 before the body) still delivers it.
     if (m_current && m_phase != Phase::Connecting && !readAvailable())
         return;
-    QString message = m_socket->errorString();
-    if (!m_sslErrorText.isEmpty())
-        message += QStringLiteral(" (%1)").arg(m_sslErrorText);
+    const QString message = m_socket->errorString();
     if (m_current)
         failCurrent(errorFor(error), message);
     else

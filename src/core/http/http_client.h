@@ -14,8 +14,8 @@
 
 #include <memory>
 
+class QHostInfo;
 class QIODevice;
-class QSslSocket;
 class QTcpSocket;
 
 namespace ovra::http {
@@ -61,6 +61,10 @@ private:
     void scheduleNext();
     void startNext();
     void openSocket();
+    void connectTls(const QHostAddress& address, const QString& hostName);
+    void onHostFound(const QHostInfo& info);
+    void watchSocket();
+    void failConnectLater(HttpError error, const QString& message);
     void dropSocket();
     void onConnected();
     void beginExchange();
@@ -86,11 +90,10 @@ private:
     quint16 m_port;
     HttpClientOptions m_options;
     QTcpSocket* m_socket = nullptr;
-    QSslSocket* m_ssl = nullptr;
-    detail::TlsSocket* m_tls = nullptr;  // the same socket when TLS runs on OpenSSL directly
+    detail::TlsSocket* m_tls = nullptr;  // the same socket under TLS
     bool m_socketReady = false;
     int m_connectionsOpened = 0;
-    QString m_sslErrorText;
+    int m_lookupId = -1;  // a host name being looked up for a TLS connection
 
     QList<QPointer<HttpClientReply>> m_queue;
     QPointer<HttpClientReply> m_current;

@@ -1,32 +1,24 @@
 #pragma once
 
-#include <QList>
+#include <QByteArray>
+#include <QHostAddress>
 #include <QSslConfiguration>
-#include <QSslError>
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
-
-class QSslSocket;
 
 namespace ovra::http {
 
 struct HttpClientOptions {
-    // Present: HTTPS with this configuration (trust anchors, protocol); absent: plain TCP.
+    // Present: HTTPS (TLS 1.2 or later). The peer must present a certificate that the system
+    // trusts for the host connected to (the CA certificates this configuration carries are
+    // trusted beside the system's; nothing else of it plays a part), or exactly the one whose DER
+    // form has `pinnedCertificateDigest` as its SHA-256 digest. Absent: plain TCP.
     std::optional<QSslConfiguration> tls;
-    // Exact certificate errors to accept (for example a host-name mismatch of one pinned
-    // certificate); any other error fails the connection.
-    QList<QSslError> ignoredSslErrors;
-    // Called on every new TLS socket after the above are applied (the pinned-certificate policy
-    // hooks in here).
-    std::function<void(QSslSocket&)> configureTls;
-    // With `tls` set and an IP address as the host: TLS runs on OpenSSL directly (fewer copies
-    // than QSslSocket) and the peer must present a certificate this system trusts for that
-    // address, or exactly the one whose DER form has this SHA-256 digest. The fields above then
-    // play no part. Empty: QSslSocket with the fields above.
     QByteArray pinnedCertificateDigest;
+    // Connections leave from this address; null lets the system choose.
+    QHostAddress sourceAddress;
     std::chrono::milliseconds connectTimeout{15'000};  // TCP connect plus TLS handshake
     // No write progress for this long while a request is being sent fails it.
     std::chrono::milliseconds stallTimeout{60'000};

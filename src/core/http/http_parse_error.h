@@ -10,6 +10,7 @@ enum class HttpParseError {
     HeaderTooLarge,
     RequestLineTooLong,
     BodyTooLarge,
+    ChunkFramingTooLarge,  // a chunk-size line (its extensions) or the trailer past its bound
     Truncated,           // the connection ended inside a message
 };
 

@@ -1,6 +1,7 @@
 #include "core/http/http_server.h"
 
 #include "core/http/detail/http_listener.h"
+#include "core/http/detail/tls_server_context.h"
 #include "core/http/http_log.h"
 #include "core/http/http_server_connection.h"
 
@@ -19,15 +20,21 @@ HttpServer::~HttpServer()
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port)
 {
-    return startListening(address, port, std::nullopt);
+    return startListening(address, port, nullptr);
 }
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port, const QSslConfiguration& tls)
 {
-    return startListening(address, port, tls);
+    auto context = detail::TlsServerContext::create(tls);
+    if (!context) {
+        m_errorString = QStringLiteral("the TLS certificate or key cannot be used");
+        return false;
+    }
+    return startListening(address, port, std::move(context));
 }
 
-bool HttpServer::startListening(const QHostAddress& address, quint16 port, std::optional<QSslConfiguration> tls)
+bool HttpServer::startListening(const QHostAddress& address, quint16 port,
+                                std::shared_ptr<detail::TlsServerContext> tls)
 {
     if (m_listener) {
         m_errorString = QStringLiteral("already listening");

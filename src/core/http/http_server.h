@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QSslConfiguration>
 
-#include <optional>
+#include <memory>
 
 class QTcpSocket;
 
@@ -17,6 +17,7 @@ class HttpServerConnection;
 
 namespace detail {
 class HttpListener;
+class TlsServerContext;
 }
 
 // Listens on one address and port, plain or TLS, and hands every accepted connection to the
@@ -29,7 +30,8 @@ public:
 
     // Plain HTTP.
     bool listen(const QHostAddress& address, quint16 port);
-    // HTTPS with this configuration (local certificate chain and private key).
+    // HTTPS with the local certificate chain and private key of this configuration (nothing else
+    // of it plays a part); fails when OpenSSL cannot use them.
     bool listen(const QHostAddress& address, quint16 port, const QSslConfiguration& tls);
 
     bool isListening() const;
@@ -49,7 +51,7 @@ signals:
     void newConnection(ovra::http::HttpServerConnection* connection);
 
 private:
-    bool startListening(const QHostAddress& address, quint16 port, std::optional<QSslConfiguration> tls);
+    bool startListening(const QHostAddress& address, quint16 port, std::shared_ptr<detail::TlsServerContext> tls);
     void adopt(QTcpSocket* socket);
     void onConnectionClosed(HttpServerConnection* connection);
 

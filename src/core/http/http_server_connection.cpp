@@ -5,7 +5,6 @@
 #include "core/http/http_serializer.h"
 
 #include <QPointer>
-#include <QSslSocket>
 #include <QTcpSocket>
 
 #ifdef Q_OS_UNIX
@@ -38,7 +37,6 @@ bool isFramingHeader(QByteArrayView name)
 HttpServerConnection::HttpServerConnection(QTcpSocket* socket, const HttpServerLimits& limits, QObject* parent)
     : QObject(parent),
       m_socket(socket),
-      m_ssl(qobject_cast<QSslSocket*>(socket)),
       m_tls(qobject_cast<detail::TlsSocket*>(socket)),
       m_limits(limits),
       m_parser(limits.maxHeaderBytes, limits.maxRequestLineBytes, [this](QByteArrayView p) { appendBody(p); }),
@@ -54,10 +52,6 @@ HttpServerConnection::HttpServerConnection(QTcpSocket* socket, const HttpServerL
     connect(m_socket, &QIODevice::bytesWritten, this, &HttpServerConnection::onBytesWritten);
     connect(m_socket, &QAbstractSocket::disconnected, this, &HttpServerConnection::onDisconnected);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &HttpServerConnection::onSocketError);
-    if (m_ssl) {
-        connect(m_ssl, &QSslSocket::encryptedBytesWritten, this, &HttpServerConnection::onBytesWritten);
-        connect(m_ssl, &QSslSocket::encrypted, this, &HttpServerConnection::armTimer);
-    }
     if (m_tls)
         connect(m_tls, &detail::TlsSocket::encrypted, this, &HttpServerConnection::armTimer);
     armTimer();
@@ -72,7 +66,7 @@ HttpServerConnection::~HttpServerConnection()
 
 bool HttpServerConnection::isEncrypted() const
 {
-    return (m_ssl && m_ssl->isEncrypted()) || (m_tls && m_tls->isEncrypted());
+    return m_tls && m_tls->isEncrypted();
 }
 
 bool HttpServerConnection::handshaking() const
@@ -305,7 +299,7 @@ void HttpServerConnection::rejectMalformed()
 
 qint64 HttpServerConnection::pendingWrite() const
 {
-    return m_socket->bytesToWrite() + (m_ssl ? m_ssl->encryptedBytesToWrite() : 0);
+    return m_socket->bytesToWrite();
 }
 
 void HttpServerConnection::onBytesWritten()

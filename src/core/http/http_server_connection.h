@@ -13,7 +13,6 @@
 
 #include <deque>
 
-class QSslSocket;
 class QTcpSocket;
 
 namespace ovra::http {
@@ -38,7 +37,7 @@ class TlsSocket;
 class HttpServerConnection : public QObject {
     Q_OBJECT
 public:
-    // Takes ownership of the socket, which may be a QSslSocket still in its server handshake.
+    // Takes ownership of the socket, which may be a TLS socket still in its server handshake.
     HttpServerConnection(QTcpSocket* socket, const HttpServerLimits& limits, QObject* parent = nullptr);
     ~HttpServerConnection() override;
 
@@ -101,12 +100,11 @@ private:
     void finish();
     void armTimer();
     qint64 pendingWrite() const;
-    bool isTls() const { return m_ssl || m_tls; }
+    bool isTls() const { return m_tls != nullptr; }
     bool handshaking() const;
 
     QTcpSocket* m_socket;
-    QSslSocket* m_ssl;  // the same socket when it is TLS through Qt, else null
-    detail::TlsSocket* m_tls;  // the same socket when it is TLS through OpenSSL, else null
+    detail::TlsSocket* m_tls;  // the same socket when it is TLS, else null
     HttpServerLimits m_limits;
     HttpRequestParser m_parser;
     QHostAddress m_peerAddress;

@@ -2,17 +2,14 @@
 
 #include "core/encryption/my_http_overrides.h"
 
-#include <QSslSocket>
-
 namespace ovra::http {
 
-HttpClientOptions pinnedClientOptions()
+HttpClientOptions pinnedClientOptions(const QHostAddress& source)
 {
     HttpClientOptions options;
-    const auto overrides = encryption::MyHttpOverrides::installed();
-    options.tls = overrides->clientConfiguration();
-    options.configureTls = [overrides](QSslSocket& socket) { overrides->configureClientSocket(socket); };
-    options.pinnedCertificateDigest = overrides->pinnedDigest();
+    options.tls = QSslConfiguration();  // the system's trust, nothing added
+    options.pinnedCertificateDigest = encryption::MyHttpOverrides::installed()->pinnedDigest();
+    options.sourceAddress = source;
     return options;
 }
 

@@ -1,16 +1,19 @@
 #include "core/network/message_send.h"
 
+#include "core/network/socket_address.h"
+
 #include <QTcpSocket>
 
 namespace ovra {
 
 MessageSend::MessageSend(QHostAddress peer, quint16 port, QByteArray payload,
-                         std::chrono::milliseconds timeout, QObject* parent)
+                         std::chrono::milliseconds timeout, QHostAddress source, QObject* parent)
     : QObject(parent),
       m_peer(std::move(peer)),
       m_port(port),
       m_payload(std::move(payload)),
       m_timeout(timeout),
+      m_source(std::move(source)),
       m_socket(new QTcpSocket(this))
 {
     m_timer.setSingleShot(true);
@@ -29,6 +32,12 @@ MessageSend::MessageSend(QHostAddress peer, quint16 port, QByteArray payload,
 void MessageSend::start()
 {
     m_timer.start(m_timeout);
+    if (!bindOutgoing(*m_socket, m_source)) {
+        const QString reason = m_socket->errorString();
+        QMetaObject::invokeMethod(this, [this, reason] { complete(MessageError::Network, reason); },
+                                  Qt::QueuedConnection);
+        return;
+    }
     m_socket->connectToHost(m_peer, m_port);
 }
 

@@ -1,6 +1,11 @@
 #include "core/network/socket_address.h"
 
+#include "core/device/local_address.h"
+
+#include <QAbstractSocket>
+
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
 
@@ -28,6 +33,29 @@ socklen_t toSocketAddress(const QHostAddress& address, quint16 port, sockaddr_st
         return sizeof(sockaddr_in6);
     }
     return 0;
+}
+
+QHostAddress outgoingSource(const LocalAddress& local)
+{
+    const auto pinned = local.pinned();
+    return pinned ? QHostAddress(*pinned) : QHostAddress();
+}
+
+int bindOutgoing(int descriptor, const QHostAddress& source)
+{
+    if (source.isNull())
+        return 0;
+    sockaddr_storage storage;
+    const socklen_t length = toSocketAddress(source, 0, &storage);
+    if (length == 0)
+        return EAFNOSUPPORT;
+    return ::bind(descriptor, reinterpret_cast<const sockaddr*>(&storage), length) == 0 ? 0 : errno;
+}
+
+bool bindOutgoing(QAbstractSocket& socket, const QHostAddress& source)
+{
+    // Qt connects a socket bound this way from the bound address.
+    return source.isNull() || socket.bind(source, 0);
 }
 
 } // namespace ovra

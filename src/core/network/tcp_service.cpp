@@ -4,6 +4,7 @@
 #include "core/network/message_format.h"
 #include "core/network/message_listener.h"
 #include "core/network/message_send.h"
+#include "core/network/socket_address.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -109,7 +110,7 @@ void TcpService::send(const QString& ip, const QByteArray& payload, Callback don
                              .arg(payload.size())
                              .arg(message::kMaxMessageBytes));
 
-    auto* job = new MessageSend(peer, message::kPort, payload, timeout, this);
+    auto* job = new MessageSend(peer, message::kPort, payload, timeout, outgoingSource(m_localAddress), this);
     connect(job, &MessageSend::finished, this, [job, done = std::move(done)] {
         job->deleteLater();
         if (done)

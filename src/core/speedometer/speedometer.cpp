@@ -3,6 +3,7 @@
 #include "core/context/app_context.h"
 #include "core/http/http_client.h"
 #include "core/http/pinned_client_options.h"
+#include "core/network/socket_address.h"
 #include "core/speedometer/probe_file.h"
 #include "core/speedometer/speedometer_worker.h"
 #include "log_service.h"
@@ -80,7 +81,7 @@ QCoro::Task<QByteArray> Speedometer::sendPayload(QString ip)
         co_return QByteArray();
     }
 
-    http::HttpClientOptions options = http::pinnedClientOptions();
+    http::HttpClientOptions options = http::pinnedClientOptions(outgoingSource(m_context.localAddress()));
     options.responseTimeout = m_limits.answerTimeout;
     options.maxResponseBody = m_limits.maxAnswerBytes;
     http::HttpClient client(ip, kPort, options);

@@ -2,6 +2,7 @@
 
 #include "core/encryption/tls_identity.h"
 #include "core/http/detail/http_listener.h"
+#include "core/http/detail/tls_server_context.h"
 #include "core/http/http_server_connection.h"
 #include "core/network/shared_port.h"
 
@@ -36,6 +37,11 @@ void SpeedometerServer::start()
         fail(QString::fromUtf8(error.what()));
         return;
     }
+    auto context = http::detail::TlsServerContext::create(tls);
+    if (!context) {
+        fail(QStringLiteral("the TLS certificate or key cannot be used"));
+        return;
+    }
     // The context holds the opened key now; the material need not stay around.
     m_values.cert.reset();
     m_values.passphrase.clear();
@@ -51,7 +57,7 @@ void SpeedometerServer::start()
         fail(error);
         return;
     }
-    auto* listener = new http::detail::HttpListener(tls, this);
+    auto* listener = new http::detail::HttpListener(std::move(context), this);
     if (!listener->setSocketDescriptor(descriptor)) {
         const QString reason = listener->errorString();
         delete listener;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -216,26 +217,28 @@ TEST(HttpClient, FailuresArriveAsErrorValues)
     }
 }
 
-TEST(HttpClient, CertificateErrorsAreAcceptedOnlyWhenListedExactly)
+TEST(HttpClient, CertificateErrorsAreAcceptedOnlyForThePinnedCertificate)
 {
-    // A shared identity carries no name for the peer's address: the caller pins it and lists the
-    // one mismatch it accepts.
+    // A shared identity carries no name for the peer's address: the caller pins it.
     const TestIdentity noAltName = makeTestIdentity(QStringLiteral("ovra peer"), {});
     const TestIdentity other = makeTestIdentity(QStringLiteral("ovra peer"), {});
+    const auto digest = [](const TestIdentity& identity) {
+        return QCryptographicHash::hash(identity.certificate.toDer(), QCryptographicHash::Sha256);
+    };
     struct Case {
         const char* name;
-        QList<QSslError> ignored;
+        QByteArray pin;
         HttpError expected;
     };
     const QList<Case> cases = {
-        {"mismatch not listed", {}, HttpError::Tls},
-        {"mismatch listed", {QSslError(QSslError::HostNameMismatch, noAltName.certificate)}, HttpError::None},
-        {"listed for another certificate", {QSslError(QSslError::HostNameMismatch, other.certificate)}, HttpError::Tls},
+        {"nothing pinned", {}, HttpError::Tls},
+        {"this certificate pinned", digest(noAltName), HttpError::None},
+        {"another certificate pinned", digest(other), HttpError::Tls},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Endpoint e(true, noAltName);
-        e.options.ignoredSslErrors = c.ignored;
+        e.options.pinnedCertificateDigest = c.pin;
         auto client = e.client();
         HttpClientReply* reply = client->send(HttpRequest{}, QByteArray("x"));
         ASSERT_TRUE(finishes(reply));

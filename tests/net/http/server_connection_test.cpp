@@ -68,6 +68,36 @@ TEST(HttpServerConnection, MalformedRequestsGet400AndTheServerGoesOn)
     EXPECT_TRUE(waitUntil([&] { return s.server.connectionCount() == 0; }));
 }
 
+// A chunk extension or a trailer that never ends used to be buffered until memory ran out.
+TEST(HttpServerConnection, EndlessChunkExtensionOrTrailerGets400AndTheServerGoesOn)
+{
+    struct Case {
+        const char* name;
+        QByteArray start;
+        char filler;
+    };
+    const QList<Case> cases = {
+        {"extension", "5;name=", 'a'},
+        {"last chunk's extension", "0;name=", 'a'},
+        {"trailer", "3\r\nabc\r\n0\r\nX-Trailer: ", 'b'},
+    };
+    PlainServer s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer peer(kServerAddress, s.server.serverPort());
+        peer.send("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + c.start);
+        // Far more than any bound, in pieces, until the server answers; it must not wait for all.
+        const QByteArray piece(64 * 1024, c.filler);
+        for (int i = 0; i < 256 && peer.received.isEmpty() && !peer.closed; ++i) {
+            peer.send(piece);
+            waitUntil([&] { return peer.socket.bytesToWrite() == 0 || !peer.received.isEmpty(); }, 2s);
+        }
+        ASSERT_TRUE(waitUntil([&] { return peer.closed; }, 10s));
+        EXPECT_TRUE(peer.received.startsWith("HTTP/1.1 400 Bad Request\r\n")) << peer.received.left(200).toStdString();
+        EXPECT_TRUE(serves(s.server));
+    }
+}
+
 TEST(HttpServerConnection, StalledPeersAreClosedAfterTheStallTimeout)
 {
     struct Case {

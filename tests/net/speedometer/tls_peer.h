@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/encryption/my_http_overrides.h"
+#include "core/http/detail/tls_client_context.h"
+#include "core/http/detail/tls_socket.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
-#include <QSslSocket>
 
 namespace ovra::test {
 
@@ -14,23 +16,23 @@ class TlsPeer : public QObject {
     Q_OBJECT
 public:
     TlsPeer(const QString& host, quint16 port)
+        : socket(http::detail::TlsClientContext::shared(), encryption::MyHttpOverrides::installed()->pinnedDigest())
     {
-        encryption::MyHttpOverrides::installed()->configureClientSocket(socket);
-        connect(&socket, &QSslSocket::encrypted, this, [this] { encrypted = true; });
+        connect(&socket, &http::detail::TlsSocket::encrypted, this, [this] { encrypted = true; });
         connect(&socket, &QIODevice::readyRead, this, [this] { received += socket.readAll(); });
         connect(&socket, &QAbstractSocket::disconnected, this, [this] { closed = true; });
         connect(&socket, &QAbstractSocket::errorOccurred, this, [this] {
             if (socket.error() != QAbstractSocket::RemoteHostClosedError)
                 closed = true;
         });
-        socket.connectToHostEncrypted(host, port);
+        socket.connectToPeer(QHostAddress(host), port);
     }
     ~TlsPeer() override { socket.disconnect(this); }
 
     void send(const QByteArray& bytes) { socket.write(bytes); }
-    bool allWritten() const { return socket.bytesToWrite() == 0 && socket.encryptedBytesToWrite() == 0; }
+    bool allWritten() const { return socket.bytesToWrite() == 0; }
 
-    QSslSocket socket;
+    http::detail::TlsSocket socket;
     QByteArray received;
     bool encrypted = false;
     bool closed = false;

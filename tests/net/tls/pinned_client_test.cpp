@@ -4,6 +4,8 @@
 #include "app/deployment_config.h"
 #include "core/encryption/my_http_overrides.h"
 #include "core/encryption/tls_identity.h"
+#include "core/http/detail/tls_client_context.h"
+#include "core/http/detail/tls_socket.h"
 #include "core/http/http_client.h"
 
 #include <QCryptographicHash>
@@ -69,32 +71,26 @@ private:
     QSslServer m_server;
 };
 
-// A client socket set up by the factory, which sends a request as soon as it may.
+// A client socket under the factory's pin, which sends a request as soon as it may.
 class ClientProbe {
 public:
-    explicit ClientProbe(const MyHttpOverrides& overrides)
+    explicit ClientProbe(const MyHttpOverrides& overrides, QList<QByteArray> extraTrusted = {})
+        : socket(ovra::http::detail::TlsClientContext::shared(), overrides.pinnedDigest(), std::move(extraTrusted))
     {
-        overrides.configureClientSocket(socket);
-        QObject::connect(&socket, &QSslSocket::encrypted, &socket, [this] { encrypted = true; });
-        QObject::connect(&socket, &QSslSocket::sslErrors, &socket,
-                         [this](const QList<QSslError>& errors) { verificationErrors = errors; });
+        QObject::connect(&socket, &ovra::http::detail::TlsSocket::encrypted, &socket, [this] { encrypted = true; });
         QObject::connect(&socket, &QAbstractSocket::errorOccurred, &socket,
                          [this](QAbstractSocket::SocketError) { failed = true; });
+        // Written before the handshake: it must only ever leave encrypted, to an accepted peer.
+        QObject::connect(&socket, &QAbstractSocket::connected, &socket, [this] { socket.write(kRequest); });
     }
 
-    void connectTo(quint16 port)
-    {
-        socket.connectToHostEncrypted(kServerAddress.toString(), port);
-        // Written before the handshake: it must only ever leave encrypted, to an accepted peer.
-        socket.write(kRequest);
-    }
+    void connectTo(quint16 port) { socket.connectToPeer(kServerAddress, port); }
 
     bool settle() { return waitUntil([this] { return encrypted || failed; }); }
 
-    QSslSocket socket;
+    ovra::http::detail::TlsSocket socket;
     bool encrypted = false;
     bool failed = false;
-    QList<QSslError> verificationErrors;
 };
 
 class PinnedClient : public ::testing::Test {
@@ -136,8 +132,6 @@ TEST_F(PinnedClient, InstanceCertificateCompletesHandshake)
 
     ASSERT_TRUE(client.settle());
     EXPECT_TRUE(client.encrypted) << client.socket.errorString().toStdString();
-    // It failed ordinary verification and was let through by the pin alone.
-    EXPECT_FALSE(client.verificationErrors.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return server.received == kRequest; }));
     EXPECT_EQ(server.handshakes, 1);
 }
@@ -159,59 +153,17 @@ TEST_F(PinnedClient, NothingPinnedRefusesInstanceCertificate)
     expectRefused(client, server);
 }
 
-TEST_F(PinnedClient, ConfiguringAgainReplacesThePin)
-{
-    ServerProbe server(identity.getSecurityContext());
-    ClientProbe client{MyHttpOverrides()};
-    MyHttpOverrides::fromCert(cert).configureClientSocket(client.socket);
-    client.connectTo(server.port());
-    ASSERT_TRUE(client.settle());
-    EXPECT_TRUE(client.encrypted);
-    EXPECT_TRUE(waitUntil([&] { return server.received == kRequest; }));
-}
-
 TEST_F(PinnedClient, OrdinarilyVerifiedServerIsAcceptedAsUsual)
 {
     const TestIdentity authority = ovra::test::makeAuthority("Test Authority");
     ServerProbe server(serverConfiguration(ovra::test::makeSignedBy(authority, "peer", {"127.0.0.2"})));
-    ClientProbe client(MyHttpOverrides::fromCert(cert));
-    QSslConfiguration trusting = client.socket.sslConfiguration();
-    trusting.addCaCertificate(authority.certificate);
-    client.socket.setSslConfiguration(trusting);
+    // Nothing pinned: only ordinary verification can let it through.
+    ClientProbe client(MyHttpOverrides(), {authority.certificate.toDer()});
     client.connectTo(server.port());
 
     ASSERT_TRUE(client.settle());
     EXPECT_TRUE(client.encrypted) << client.socket.errorString().toStdString();
-    EXPECT_TRUE(client.verificationErrors.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return server.received == kRequest; }));
-}
-
-TEST_F(PinnedClient, BadCertificateRuleCoversOnlyTheInstanceCertificate)
-{
-    const MyHttpOverrides overrides = MyHttpOverrides::fromCert(cert);
-    const QSslCertificate instance = overrides.instanceCertificate();
-    ASSERT_FALSE(instance.isNull());
-    const QSslCertificate other = ovra::test::makeSelfSigned("Ovra", {"127.0.0.2"}).certificate;
-    const QSslError selfSigned(QSslError::SelfSignedCertificate, instance);
-    const QSslError nameMismatch(QSslError::HostNameMismatch, instance);
-
-    struct Case {
-        const char* name;
-        QSslCertificate peer;
-        QList<QSslError> errors;
-        bool accepted;
-    };
-    const Case cases[] = {
-        {"instance, its own errors", instance, {selfSigned, nameMismatch}, true},
-        {"other certificate", other, {QSslError(QSslError::SelfSignedCertificate, other)}, false},
-        {"instance, error about another certificate", instance,
-         {selfSigned, QSslError(QSslError::CertificateUntrusted, other)}, false},
-        {"instance, error without certificate", instance, {selfSigned, QSslError(QSslError::UnspecifiedError)}, false},
-        {"no peer certificate", QSslCertificate(), {QSslError(QSslError::NoPeerCertificate)}, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(overrides.acceptsUnverified(c.peer, c.errors), c.accepted) << c.name;
-    EXPECT_FALSE(MyHttpOverrides().acceptsUnverified(instance, {selfSigned}));
 }
 
 TEST(MyHttpOverridesInstall, InstalledFactoryIsProcessWide)
@@ -261,7 +213,7 @@ TEST_F(PinnedClient, TransferClientAcceptsTrustedOrPinnedPeersOnly)
         SCOPED_TRACE(c.name);
         ServerProbe server(c.server);
         ovra::http::HttpClientOptions options;
-        options.tls = overrides.clientConfiguration();
+        options.tls = QSslConfiguration();
         options.pinnedCertificateDigest = c.pin;
         auto client = std::make_unique<ovra::http::HttpClient>(kServerAddress.toString(), server.port(), options);
         ovra::http::HttpClientReply* reply = client->send(ovra::http::HttpRequest{}, QByteArray("x"));
@@ -291,7 +243,7 @@ TEST_F(PinnedClient, TransferClientReportsARefusedConnectionAsSuch)
         port = probe.serverPort();
     }
     ovra::http::HttpClientOptions options;
-    options.tls = MyHttpOverrides::fromCert(cert).clientConfiguration();
+    options.tls = QSslConfiguration();
     options.pinnedCertificateDigest = MyHttpOverrides::fromCert(cert).pinnedDigest();
     ovra::http::HttpClient client(kServerAddress.toString(), port, options);
     ovra::http::HttpClientReply* reply = client.send(ovra::http::HttpRequest{}, QByteArray("x"));

@@ -4,20 +4,19 @@
 #include "core/http/http_serializer.h"
 
 #include <QIODevice>
-#include <QSslSocket>
 #include <QTcpSocket>
 
 namespace ovra::http::detail {
 
 HttpBodyWriter::HttpBodyWriter(QTcpSocket* socket, QIODevice* device, qint64 length, QObject* parent)
-    : QObject(parent), m_socket(socket), m_ssl(qobject_cast<QSslSocket*>(socket)),
+    : QObject(parent), m_socket(socket),
       m_tls(qobject_cast<TlsSocket*>(socket)), m_device(device), m_length(length)
 {
 }
 
 qint64 HttpBodyWriter::queued() const
 {
-    return m_socket->bytesToWrite() + (m_ssl ? m_ssl->encryptedBytesToWrite() : 0);
+    return m_socket->bytesToWrite();
 }
 
 void HttpBodyWriter::start()
@@ -78,12 +77,6 @@ void HttpBodyWriter::pump()
         if (m_tls) {
             m_tls->writeShared(block);  // encrypted straight from this block
             block = QByteArray();       // the next block must not write into the queued one
-        } else if (m_ssl) {
-            // QSslSocket copies into its own buffer; record-sized pieces keep that buffer's
-            // allocations small enough for malloc to recycle (whole blocks were mapped and
-            // unmapped each time: a page fault per 4 KiB sent, about half the CPU of an upload).
-            for (qint64 offset = 0; offset < got; offset += kTlsSlice)
-                m_socket->write(block.constData() + offset, qMin(kTlsSlice, got - offset));
         } else {
             m_socket->write(block);  // shared with the socket's buffer, not copied
         }

@@ -4,7 +4,6 @@
 #include <QPointer>
 
 class QIODevice;
-class QSslSocket;
 class QTcpSocket;
 
 namespace ovra::http::detail {
@@ -12,8 +11,8 @@ namespace ovra::http::detail {
 class TlsSocket;
 
 // Streams a request body from a device into a socket without buffering it: the device is read in
-// blocks only while less than kMaxQueued bytes wait in the socket (plain and encrypted), and
-// writing resumes from the socket's (encrypted)bytesWritten.
+// blocks only while less than kMaxQueued bytes wait in the socket, and writing resumes from the
+// socket's bytesWritten.
 class HttpBodyWriter : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +21,6 @@ public:
     // grow and shrink by whole megabytes (heap trimming, a page fault per 4 KiB); at 512 KiB they
     // stay put and an upload needs half the CPU. The kernel's send buffer covers the wire.
     static constexpr qint64 kMaxQueued = 512 * 1024;
-    static constexpr qint64 kTlsSlice = 16 * 1024;
 
     // length < 0 sends the body chunked; otherwise exactly `length` bytes are sent.
     HttpBodyWriter(QTcpSocket* socket, QIODevice* device, qint64 length, QObject* parent = nullptr);
@@ -45,7 +43,6 @@ private:
     void complete();
 
     QTcpSocket* m_socket;
-    QSslSocket* m_ssl;
     TlsSocket* m_tls;
     QPointer<QIODevice> m_device;
     qint64 m_length;

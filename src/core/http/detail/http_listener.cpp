@@ -4,7 +4,7 @@
 #include "core/http/detail/tls_socket.h"
 #include "core/http/http_log.h"
 
-#include <QSslSocket>
+#include <QTcpSocket>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -12,19 +12,17 @@
 
 namespace ovra::http::detail {
 
-HttpListener::HttpListener(std::optional<QSslConfiguration> tls, QObject* parent)
+HttpListener::HttpListener(std::shared_ptr<TlsServerContext> tls, QObject* parent)
     : QTcpServer(parent), m_tls(std::move(tls))
 {
-    if (m_tls)
-        m_fastTls = TlsServerContext::create(*m_tls);
 }
 
 HttpListener::~HttpListener() = default;
 
 void HttpListener::incomingConnection(qintptr descriptor)
 {
-    if (m_fastTls) {
-        auto* socket = new TlsSocket(descriptor, m_fastTls, this);
+    if (m_tls) {
+        auto* socket = new TlsSocket(descriptor, m_tls, this);
         if (socket->state() != QAbstractSocket::ConnectedState) {
             qCWarning(lcOvraHttp) << "cannot adopt accepted socket:" << socket->errorString();
             delete socket;
@@ -33,7 +31,7 @@ void HttpListener::incomingConnection(qintptr descriptor)
         emit socketAccepted(socket);
         return;
     }
-    QTcpSocket* socket = m_tls ? new QSslSocket(this) : new QTcpSocket(this);
+    auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         qCWarning(lcOvraHttp) << "cannot adopt accepted socket:" << socket->errorString();
         delete socket;
@@ -41,10 +39,6 @@ void HttpListener::incomingConnection(qintptr descriptor)
         ::close(int(descriptor));
 #endif
         return;
-    }
-    if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
-        ssl->setSslConfiguration(*m_tls);
-        ssl->startServerEncryption();
     }
     emit socketAccepted(socket);
 }

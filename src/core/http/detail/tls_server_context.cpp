@@ -5,9 +5,7 @@
 #include "core/http/http_log.h"
 
 #include <QSslCertificate>
-#include <QSslCipher>
 #include <QSslKey>
-#include <QSslSocket>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -20,15 +18,7 @@ namespace {
 
 int minimumVersion(QSsl::SslProtocol protocol)
 {
-    switch (protocol) {
-    case QSsl::SecureProtocols:
-    case QSsl::TlsV1_2OrLater:
-        return TLS1_2_VERSION;
-    case QSsl::TlsV1_3OrLater:
-        return TLS1_3_VERSION;
-    default:
-        return 0;  // anything else stays with QSslSocket
-    }
+    return protocol == QSsl::TlsV1_3 || protocol == QSsl::TlsV1_3OrLater ? TLS1_3_VERSION : TLS1_2_VERSION;
 }
 
 struct BioDeleter {
@@ -50,12 +40,10 @@ std::shared_ptr<TlsServerContext> TlsServerContext::create(const QSslConfigurati
     if (chain.isEmpty() && !configuration.localCertificate().isNull())
         chain = {configuration.localCertificate()};
     const QSslKey key = configuration.privateKey();
-    const auto verify = configuration.peerVerifyMode();
-    if (version == 0 || chain.isEmpty() || key.isNull() || key.algorithm() == QSsl::Opaque
-        || (verify != QSslSocket::VerifyNone && verify != QSslSocket::AutoVerifyPeer)
-        || configuration.ciphers() != QSslConfiguration::defaultConfiguration().ciphers()
-        || !configuration.allowedNextProtocols().isEmpty() || configuration.ocspStaplingEnabled())
+    if (chain.isEmpty() || key.isNull() || key.algorithm() == QSsl::Opaque) {
+        qCWarning(lcOvraHttp) << "TLS identity without a certificate or a usable key";
         return nullptr;
+    }
 
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
     if (!ctx)
@@ -86,7 +74,7 @@ std::shared_ptr<TlsServerContext> TlsServerContext::create(const QSslConfigurati
         EVP_PKEY_free(pkey);
     }
     if (!ok) {
-        qCWarning(lcOvraHttp) << "TLS identity not usable by OpenSSL directly; using QSslSocket";
+        qCWarning(lcOvraHttp) << "TLS identity not usable by OpenSSL";
         ERR_clear_error();
         return nullptr;
     }

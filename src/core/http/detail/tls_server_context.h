@@ -8,12 +8,12 @@ struct ssl_ctx_st;
 
 namespace ovra::http::detail {
 
-// An OpenSSL server context made from a Qt server configuration (certificate chain and key), for
-// TlsSocket. Only configurations that need nothing but that are taken: one that verifies
-// client certificates, or names protocols or ciphers of its own, stays with QSslSocket.
+// An OpenSSL server context for TlsSocket made from the certificate chain and private key that a
+// Qt configuration carries: TLS 1.2 or later (1.3 or later when the configuration asks for it),
+// OpenSSL's default ciphers, no client certificates.
 class TlsServerContext {
 public:
-    // Null when the configuration cannot be served this way.
+    // Null when the configuration has no usable certificate and key.
     static std::shared_ptr<TlsServerContext> create(const QSslConfiguration& configuration);
     ~TlsServerContext();
     TlsServerContext(const TlsServerContext&) = delete;

@@ -8,10 +8,12 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QUrl>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
 #include <cerrno>
@@ -83,19 +85,22 @@ TlsSocket::TlsSocket(qintptr descriptor, std::shared_ptr<TlsServerContext> conte
     schedulePull();
 }
 
-TlsSocket::TlsSocket(std::shared_ptr<TlsClientContext> context, QByteArray pinnedDigest, QObject* parent)
+TlsSocket::TlsSocket(std::shared_ptr<TlsClientContext> context, QByteArray pinnedDigest,
+                     QList<QByteArray> extraTrusted, QObject* parent)
     : QTcpSocket(parent), m_ctx(context->handle()), m_contextOwner(std::move(context)), m_client(true),
-      m_pin(std::move(pinnedDigest))
+      m_pin(std::move(pinnedDigest)), m_extraTrusted(std::move(extraTrusted))
 {
 }
 
-void TlsSocket::connectToPeer(const QHostAddress& address, quint16 port)
+void TlsSocket::connectToPeer(const QHostAddress& address, quint16 port, const QHostAddress& source,
+                              const QString& hostName)
 {
     if (!m_client || m_fd >= 0 || m_connecting)
         return;
     setPeerAddress(address);
     setPeerPort(port);
-    setPeerName(address.toString());
+    setPeerName(hostName.isEmpty() ? address.toString() : hostName);
+    m_hostName = hostName;
     sockaddr_storage storage;
     const socklen_t length = toSocketAddress(address, port, &storage);
     QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
@@ -104,7 +109,7 @@ void TlsSocket::connectToPeer(const QHostAddress& address, quint16 port)
     int failure = EAFNOSUPPORT;
     if (length > 0) {
         m_fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        failure = m_fd < 0 ? errno : 0;
+        failure = m_fd < 0 ? errno : bindOutgoing(m_fd, source);
     }
     if (failure == 0 && ::connect(m_fd, reinterpret_cast<const sockaddr*>(&storage), length) != 0
         && errno != EINPROGRESS)
@@ -145,22 +150,22 @@ bool TlsSocket::startTls()
         setLocalPort(port);
     }
     m_ssl = SSL_new(m_ctx);
-    if (!m_ssl || !attachDescriptor()) {
-        setSocketError(QAbstractSocket::SslInternalError);
-        setErrorString(opensslErrorText("cannot start TLS"));
-        if (m_ssl)
-            SSL_free(m_ssl);
-        m_ssl = nullptr;
-        ::close(m_fd);
-        m_fd = -1;
-        setSocketState(QAbstractSocket::UnconnectedState);
-        return false;
-    }
+    if (!m_ssl || !attachDescriptor())
+        return abandonStart("cannot start TLS");
     if (m_client) {
         SSL_set_connect_state(m_ssl);
         SSL_set_app_data(m_ssl, &m_pin);  // read by the context's peer check
-        // The system's verdict covers the address connected to, not just the chain.
-        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(m_ssl), peerAddress().toString().toLatin1().constData());
+        // The verdict on the chain covers the peer connected to, not just the chain.
+        X509_VERIFY_PARAM* param = SSL_get0_param(m_ssl);
+        if (m_hostName.isEmpty()) {
+            X509_VERIFY_PARAM_set1_ip_asc(param, peerAddress().toString().toLatin1().constData());
+        } else {
+            const QByteArray name = QUrl::toAce(m_hostName);
+            X509_VERIFY_PARAM_set1_host(param, name.constData(), size_t(name.size()));
+            SSL_set_tlsext_host_name(m_ssl, name.constData());
+        }
+        if (!m_extraTrusted.isEmpty() && !trustExtra())
+            return abandonStart("cannot load the trusted certificates");
     } else {
         SSL_set_accept_state(m_ssl);
         QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);
@@ -175,6 +180,37 @@ bool TlsSocket::startTls()
     m_writeNotifier->setEnabled(false);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &TlsSocket::onReadable);
     return true;
+}
+
+bool TlsSocket::abandonStart(const char* fallbackText)
+{
+    setSocketError(QAbstractSocket::SslInternalError);
+    setErrorString(opensslErrorText(fallbackText));
+    if (m_ssl)
+        SSL_free(m_ssl);
+    m_ssl = nullptr;
+    ::close(m_fd);
+    m_fd = -1;
+    setSocketState(QAbstractSocket::UnconnectedState);
+    return false;
+}
+
+bool TlsSocket::trustExtra()
+{
+    // The system's anchors and these, for this connection only; the shared context keeps the system's.
+    X509_STORE* store = X509_STORE_new();
+    bool ok = store && X509_STORE_set_default_paths(store) == 1;
+    for (const QByteArray& der : std::as_const(m_extraTrusted)) {
+        if (!ok)
+            break;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(der.constData());
+        X509* certificate = d2i_X509(nullptr, &bytes, long(der.size()));
+        ok = certificate && X509_STORE_add_cert(store, certificate) == 1;
+        X509_free(certificate);
+    }
+    ok = ok && SSL_set1_verify_cert_store(m_ssl, store) == 1;
+    X509_STORE_free(store);
+    return ok;
 }
 
 bool TlsSocket::attachDescriptor()

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QTcpSocket>
 
 #include <deque>
@@ -18,13 +19,12 @@ class TlsServerContext;
 
 // A TLS connection, either side, with OpenSSL working on the descriptor itself.
 //
-// QSslSocket runs OpenSSL over memory buffers: every byte is copied between the plain socket's
-// buffer, a BIO and its own buffer on the way in and on the way out; an upload receiver spent a
-// third of its time in those copies. Here OpenSSL reads the socket with read-ahead and decrypts
-// into one bounded buffer that read() empties, and encrypts straight from what was written.
+// OpenSSL reads the socket with read-ahead and decrypts into one bounded buffer that read()
+// empties, and encrypts straight from what was written (running it over memory buffers, as
+// Qt's own TLS socket does, copied every byte twice more; an upload receiver spent a third of
+// its time there).
 //
-// It behaves like the QSslSocket it replaces, as far as the HTTP layer uses one: the handshake
-// ends with encrypted(); readyRead, bytesWritten, errorOccurred and disconnected as for any
+// The handshake ends with encrypted(); readyRead, bytesWritten, errorOccurred and disconnected as for any
 // QTcpSocket; bytesToWrite() counts what OpenSSL has not yet taken; the read buffer is bounded by
 // setReadBufferSize() (1 MiB when unset), and reading the socket stops while it is full.
 class TlsSocket : public QTcpSocket {
@@ -32,14 +32,19 @@ class TlsSocket : public QTcpSocket {
 public:
     // The server side of an accepted connection; the handshake starts at once.
     TlsSocket(qintptr descriptor, std::shared_ptr<TlsServerContext> context, QObject* parent = nullptr);
-    // A client; connectToPeer() starts it. The peer is accepted when the system trusts its
-    // certificate for the address connected to, or when the certificate's DER SHA-256 digest is
-    // `pinnedDigest`; any other peer fails the handshake before a byte written here is sent.
-    TlsSocket(std::shared_ptr<TlsClientContext> context, QByteArray pinnedDigest, QObject* parent = nullptr);
+    // A client; connectToPeer() starts it. The peer is accepted when the system (or one of the
+    // `extraTrusted` DER certificates) vouches for its certificate for the peer connected to, or
+    // when the certificate's DER SHA-256 digest is `pinnedDigest`; any other peer fails the
+    // handshake before a byte written here is sent.
+    TlsSocket(std::shared_ptr<TlsClientContext> context, QByteArray pinnedDigest,
+              QList<QByteArray> extraTrusted = {}, QObject* parent = nullptr);
     ~TlsSocket() override;
 
-    // Client only: connects, then runs the handshake (connected(), then encrypted()).
-    void connectToPeer(const QHostAddress& address, quint16 port);
+    // Client only: connects from `source` (null: the system's choice), then runs the handshake
+    // (connected(), then encrypted()). The certificate must name `hostName`, or the address when
+    // that is empty.
+    void connectToPeer(const QHostAddress& address, quint16 port, const QHostAddress& source = {},
+                       const QString& hostName = {});
     // Queues `data` without copying it (a shared QByteArray); write() copies.
     void writeShared(const QByteArray& data);
 
@@ -69,6 +74,9 @@ private:
     void onWritable();
     bool startTls();
     bool attachDescriptor();
+    bool trustExtra();
+    // Undoes a failed startTls(); returns false.
+    bool abandonStart(const char* fallbackText);
     // Writes out what the client's write buffer holds: 1 done, 0 wait for writable, -1 failed.
     int flushBuffered();
     void connectFailed(int errorNumber);
@@ -90,6 +98,8 @@ private:
     bool m_client = false;
     bool m_connecting = false;
     QByteArray m_pin;
+    QList<QByteArray> m_extraTrusted;
+    QString m_hostName;
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
     std::unique_ptr<char[]> m_in;
