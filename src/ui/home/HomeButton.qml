@@ -16,14 +16,9 @@ AuBouncer {
     // Sized by its user: the frame follows the button, so the kit's size-from-content would loop.
     implicitWidth: 0
     implicitHeight: 0
-    activeFocusOnTab: true
-    Accessible.role: Accessible.Button
-    Accessible.name: name
-    Accessible.focusable: true
-    Accessible.onPressAction: activated()
-    Keys.onReturnPressed: activated()
-    Keys.onEnterPressed: activated()
-    Keys.onSpacePressed: activated()
+    // The kit's bouncer takes Tab, Enter/Space and the accessible press, and draws the ring.
+    accessibleName: name
+    focusRadius: radius
     onTapped: activated()
 
     // Below whatever the button shows (its content follows in the same holder).
@@ -36,19 +31,5 @@ AuBouncer {
         color: button.fill
         border.color: button.borderColor
         border.width: button.borderWidth
-    }
-
-    // The focus ring of keyboard use.
-    Rectangle {
-        width: button.width + 6
-        height: button.height + 6
-        x: -3
-        y: -3
-        radius: button.radius + 3
-        color: "transparent"
-        border.color: UiUtils.theme.colors.primary
-        border.width: 2
-        visible: button.activeFocus
-        z: 1
     }
 }

@@ -36,27 +36,9 @@ Item {
         value: row.value
         onSwitched: value => row.switched(value)
 
+        // The kit's switch takes Tab, Enter/Space and the accessible actions itself.
         activeFocusOnTab: Gui.isDesktop
-        Accessible.name: row.title
+        accessibleName: row.title
         Accessible.description: row.description
-        Accessible.focusable: Gui.isDesktop
-        Accessible.onToggleAction: control.toggle()
-        Accessible.onPressAction: control.toggle()
-        Keys.onPressed: event => {
-            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
-                control.toggle()
-                event.accepted = true
-            }
-        }
-
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: height / 2
-            color: "transparent"
-            border.width: 2
-            border.color: UiUtils.theme.colors.primary
-            visible: control.activeFocus
-        }
     }
 }
