@@ -14,6 +14,7 @@ AuBouncer {
     property string glyph: ""
     property real glyphSize: 14
     property real sidePadding: 14
+    Accessible.role: Accessible.Button
     accessibleName: text
     focusRadius: radius
     readonly property color labelColor: filled ? UiUtils.theme.colors.onPrimary

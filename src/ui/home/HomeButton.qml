@@ -17,6 +17,7 @@ AuBouncer {
     implicitWidth: 0
     implicitHeight: 0
     // The kit's bouncer takes Tab, Enter/Space and the accessible press, and draws the ring.
+    Accessible.role: Accessible.Button
     accessibleName: name
     focusRadius: radius
     onTapped: activated()

@@ -62,6 +62,7 @@ Item {
         width: row.granted ? 36 : 48
         height: width
         Behavior on width { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
+        Accessible.role: Accessible.Button
         accessibleName: row.title
         accessibleDescription: row.granted ? "Granted" : row.description
         onTapped: row.requested()

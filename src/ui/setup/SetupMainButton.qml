@@ -12,6 +12,8 @@ AuBouncer {
     property real screenWidth: 0
     property real screenHeight: 0
 
+    Accessible.role: Accessible.Button
+
     accessibleName: working ? "" : (twoStep ? "Next" : "Finish")
     focusRadius: 22
     height: 0.075 * screenHeight
