@@ -3,7 +3,6 @@
 #include "cli/progress_line.h"
 #include "app/shutdown_signals.h"
 #include "core/file_transfer/send_flow.h"
-#include "core/file_transfer/send_flow_answer.h"
 #include "core/network/tcp_service.h"
 #include "core/speedometer/speedometer.h"
 #include "core/speedometer/speed_estimate.h"
@@ -136,9 +135,9 @@ int sendCommand(AppContext& context, const QStringList& arguments, QTextStream& 
             exitCode = Success;
         } else {
             // The window keeps one text for both; here a busy receiver is worth telling apart.
-            const bool busy = outcome == SendOutcome::Declined
-                && permissionAnswerOf(flow) == QLatin1String("BUSY");
-            err << (busy ? QStringLiteral("Receiver is busy.") : sendOutcomeText(outcome)) << Qt::endl;
+            err << (outcome == SendOutcome::Busy ? QStringLiteral("Receiver is busy.")
+                                                 : sendOutcomeText(outcome))
+                << Qt::endl;
         }
         QCoreApplication::quit();
     });

@@ -3,7 +3,6 @@
 #include "core/context/app_context.h"
 #include "core/file_transfer/file_sender.h"
 #include "core/file_transfer/permission_client.h"
-#include "core/file_transfer/send_flow_answer.h"
 #include "core/network/socket_address.h"
 #include "core/network/tcp_service.h"
 #include "core/speedometer/speed_estimate.h"
@@ -16,7 +15,8 @@ QString sendOutcomeText(SendOutcome outcome)
     switch (outcome) {
     case SendOutcome::Finished: return QStringLiteral("Finished!");
     case SendOutcome::FailedToConnect: return QStringLiteral("Failed to connect.");
-    case SendOutcome::Declined: return QStringLiteral("Receiver declined.");
+    case SendOutcome::Declined:
+    case SendOutcome::Busy: return QStringLiteral("Receiver declined.");
     case SendOutcome::TransferFailed: return QStringLiteral("Transfer failed.");
     }
     return {};
@@ -59,7 +59,10 @@ void SendFlow::askPermission()
             self->finish(SendOutcome::FailedToConnect);
             return;
         }
-        self->setProperty(kPermissionAnswerProperty, reply.answer);
+        if (reply.answer == QLatin1String("BUSY")) {
+            self->finish(SendOutcome::Busy);
+            return;
+        }
         if (reply.answer != QLatin1String("true")) {
             self->finish(SendOutcome::Declined);
             return;

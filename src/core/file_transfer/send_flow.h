@@ -17,8 +17,10 @@ class FileSender;
 class PermissionClient;
 class TcpService;
 
-// What one send attempt ended with; the texts are what the user is told.
-enum class SendOutcome { Finished, FailedToConnect, Declined, TransferFailed };
+// What one send attempt ended with. Busy: the receiver answered "BUSY" (it is receiving a batch);
+// Declined: any other answer than "true".
+enum class SendOutcome { Finished, FailedToConnect, Declined, Busy, TransferFailed };
+// The window's text for each outcome: a busy receiver is told like a declining one.
 QString sendOutcomeText(SendOutcome outcome);
 
 // The steps of sending a batch to one peer, shared by the device tile and `ovra send`: probe the
