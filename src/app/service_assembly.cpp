@@ -34,15 +34,11 @@ ServiceAssembly::ServiceAssembly(AppContext& context, Providers& providers, Prom
     m_speedometer = std::make_unique<speedometer::Speedometer>(context, tls.identity());
 }
 
-ServiceAssembly::~ServiceAssembly()
-{
-    for (const auto& server : m_servers)
-        delete server.data();
-    m_discovery->stopHosting();
-    m_speedometer->stop();
-}
+// Members go in reverse order: the servers first, then the services they use; the discovery
+// listeners and measurement servers stop and join their threads with their owners.
+ServiceAssembly::~ServiceAssembly() = default;
 
-void ServiceAssembly::hostFileTransfer(std::function<void(QObject*)> bound)
+FileTransferServerHandle ServiceAssembly::hostFileTransfer()
 {
     FileTransferServer::Wiring wiring;
     wiring.hooks.successToast = [this](const QString& text) {
@@ -52,32 +48,30 @@ void ServiceAssembly::hostFileTransfer(std::function<void(QObject*)> bound)
     wiring.isGranted = [this](const QString& address) { return m_granted.isGranted(address); };
     wiring.touch = [this](const QString& address) { m_granted.touch(address); };
 
-    auto* server = new FileTransferServer(m_context, m_providers.receiving, m_providers.appState,
-                                          std::move(wiring), this);
-    connect(server, &FileTransferServer::fileStored, this, &ServiceAssembly::fileStored);
-    connect(server, &FileTransferServer::batchFinished, this, &ServiceAssembly::batchFinished);
+    auto server = std::make_unique<FileTransferServer>(m_context, m_providers.receiving,
+                                                       m_providers.appState, std::move(wiring));
+    connect(server.get(), &FileTransferServer::fileStored, this, &ServiceAssembly::fileStored);
+    connect(server.get(), &FileTransferServer::batchFinished, this, &ServiceAssembly::batchFinished);
     QSslConfiguration context;
     try {
         context = m_tls.serverContext();
     } catch (const std::exception& error) {
         const QString reason = QString::fromUtf8(error.what());
         m_context.log().report(QStringLiteral("FILE_TRANSFER_HOST"), reason);
-        delete server;
         emit serviceFailed(QStringLiteral("file transfer"), reason);
-        return;
+        return {};
     }
     if (const ReceiveResult started = server->start(context); !started) {
-        delete server;
         emit serviceFailed(QStringLiteral("file transfer"), started.message);
-        return;
+        return {};
     }
-    m_servers << server;
-    bound(server);
+    return m_receivers.add(std::move(server));
 }
 
-QCoro::Task<QObject*> ServiceAssembly::broadcast()
+QCoro::Task<AnnouncementHandle> ServiceAssembly::broadcast()
 {
-    co_return co_await m_mdns->broadcast();
+    mdns::MdnsAnnouncement* announcement = co_await m_mdns->broadcast();
+    co_return announcement ? m_announcements.add(announcement) : AnnouncementHandle{};
 }
 
 QCoro::Task<void> ServiceAssembly::discover()
@@ -92,8 +86,9 @@ void ServiceAssembly::hostDiscoveryListener()
 
 void ServiceAssembly::hostSpeedometer()
 {
-    // Runs until the server stops; nothing here waits for it.
-    m_speedometer->host();
+    // Runs until the server stops, which its failure log and signals already tell; awaited here
+    // only so that no task is left without an owner.
+    QCoro::connect(m_speedometer->host(), this, [] {});
 }
 
 void ServiceAssembly::hostMessageChannel()
@@ -101,29 +96,33 @@ void ServiceAssembly::hostMessageChannel()
     m_messages->host();
 }
 
-void ServiceAssembly::hostPermissionServer(std::function<void(QObject*)> bound)
+PermissionServerHandle ServiceAssembly::hostPermissionServer()
 {
-    if (auto* server = PermissionServer::host(*m_permission, m_context.localAddress(),
-                                              &m_context.log(), this)) {
-        m_servers << server;
-        bound(server);
-    } else {
+    auto server = PermissionServer::host(*m_permission, m_context.localAddress(), &m_context.log());
+    if (!server) {
         emit serviceFailed(QStringLiteral("permission"), QStringLiteral("see the error log"));
+        return {};
     }
+    return m_permissionServers.add(std::move(server));
 }
 
-QCoro::Task<void> ServiceAssembly::closeServer(QObject* server)
+QCoro::Task<void> ServiceAssembly::close(FileTransferServerHandle server)
 {
-    if (auto* receiver = qobject_cast<FileTransferServer*>(server))
+    if (FileTransferServer* receiver = m_receivers.find(server))
         receiver->close();
-    else if (auto* permission = qobject_cast<PermissionServer*>(server))
+    co_return;
+}
+
+QCoro::Task<void> ServiceAssembly::close(PermissionServerHandle server)
+{
+    if (PermissionServer* permission = m_permissionServers.find(server))
         permission->close();
     co_return;
 }
 
-QCoro::Task<void> ServiceAssembly::stopBroadcast(QObject* handle)
+QCoro::Task<void> ServiceAssembly::stopBroadcast(AnnouncementHandle announcement)
 {
-    co_await MdnsServices::stopAnnouncement(handle);
+    co_await MdnsServices::stopAnnouncement(m_announcements.find(announcement));
 }
 
 } // namespace ovra

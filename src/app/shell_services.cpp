@@ -12,8 +12,7 @@ ShellServices::ShellServices(AppContext& context, Providers& providers, Prompter
                              QObject* parent)
     : QObject(parent),
       m_live(context, providers, prompter, tls, notifications),
-      m_lifecycle(m_live, context.platform().kind(), providers.main, context.log(),
-prompter)
+      m_lifecycle(m_live, context.platform().kind(), context.log(), prompter)
 {
     connect(&m_live, &ServiceAssembly::serviceFailed, this,
             [](const QString& service, const QString& reason) {
@@ -27,7 +26,8 @@ void ShellServices::start()
         return;
     m_started = true;
     m_lifecycle.autoKillObserver();
-    m_lifecycle.startNetworkServices(false);
+    // A failure is logged inside; the home screen does not wait for the start.
+    QCoro::connect(m_lifecycle.startNetworkServices(false), this, [] {});
 }
 
 } // namespace ovra

@@ -3,10 +3,8 @@
 #include "cli/progress_line.h"
 #include "app/shutdown_signals.h"
 #include "core/file_transfer/send_flow.h"
-#include "core/file_transfer/send_flow_answer.h"
 #include "core/network/tcp_service.h"
 #include "core/speedometer/speedometer.h"
-#include "core/speedometer/speed_estimate.h"
 #include "services/random_names.h"
 
 #include <QCoreApplication>
@@ -43,15 +41,6 @@ std::optional<SendOptions> parseSendOptions(const QStringList& arguments, QTextS
         return std::nullopt;
     }
     return options;
-}
-
-// The probe's answer reaches the send flow as milliseconds, or nothing when it failed.
-QCoro::Task<void> probeSpeed(speedometer::Speedometer* speedometer, QString ip,
-                             std::function<void(std::optional<qint64>)> done)
-{
-    const QByteArray answer = co_await speedometer->sendPayload(ip);
-    const auto estimate = speedometer::SpeedEstimate::fromAnswer(answer);
-    done(estimate ? std::optional<qint64>(estimate->probeMilliseconds) : std::nullopt);
 }
 
 // Redraws one line on a terminal; elsewhere prints a line per tenth of the batch.
@@ -117,9 +106,7 @@ int sendCommand(AppContext& context, const QStringList& arguments, QTextStream& 
     SecureTransport tls(context);
     TcpService messages(context.localAddress(), {});
     speedometer::Speedometer speedometer(context, tls.identity());
-    SendFlow flow(context, messages, [&speedometer](const QString& ip, auto done) {
-        probeSpeed(&speedometer, ip, std::move(done));
-    });
+    SendFlow flow(context, messages, &speedometer);
     ProgressPrinter progress(out);
     int exitCode = Failure;
 
@@ -136,9 +123,9 @@ int sendCommand(AppContext& context, const QStringList& arguments, QTextStream& 
             exitCode = Success;
         } else {
             // The window keeps one text for both; here a busy receiver is worth telling apart.
-            const bool busy = outcome == SendOutcome::Declined
-                && permissionAnswerOf(flow) == QLatin1String("BUSY");
-            err << (busy ? QStringLiteral("Receiver is busy.") : sendOutcomeText(outcome)) << Qt::endl;
+            err << (outcome == SendOutcome::Busy ? QStringLiteral("Receiver is busy.")
+                                                 : sendOutcomeText(outcome))
+                << Qt::endl;
         }
         QCoreApplication::quit();
     });

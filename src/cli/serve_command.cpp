@@ -103,8 +103,7 @@ int serveCommand(AppContext& context, const QStringList& arguments, QTextStream&
     auto notifications = makeNotificationService(context.platform());
     notifications->initialize([](std::optional<QString>) {});
     ServiceAssembly services(context, providers, prompter, tls, *notifications);
-    NetworkServices lifecycle(services, context.platform().kind(), providers.main, context.log(),
-prompter);
+    NetworkServices lifecycle(services, context.platform().kind(), context.log(), prompter);
 
     QObject::connect(&services.permission(), &PermissionService::requestAnswered, &services,
                      [&out](const QString& name, int count, const QString& address,
@@ -141,7 +140,7 @@ prompter);
     out << "Serving as \"" << terminalSafe(context.settings().get(settings::Name)) << "\" on "
         << context.localAddress().getIp() << Qt::endl;
     quitOnShutdownSignals();
-    lifecycle.startNetworkServices(false);
+    QCoro::connect(lifecycle.startNetworkServices(false), &lifecycle, [] {});
     QCoreApplication::exec();
     out << "Stopped." << Qt::endl;
     return Success;

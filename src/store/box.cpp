@@ -113,15 +113,7 @@ std::optional<QByteArray> Box::readEncoded(const QString& key) const
     return m_get->columnBlob(0);
 }
 
-std::optional<Value> Box::get(const QString& key) const
-{
-    const auto encoded = readEncoded(key);
-    if (!encoded)
-        return std::nullopt;
-    return decode(key, *encoded);
-}
-
-StoreRead Box::read(const QString& key) const noexcept
+StoreRead Box::get(const QString& key) const noexcept
 {
     std::optional<QByteArray> encoded;
     try {
@@ -138,7 +130,7 @@ StoreRead Box::read(const QString& key) const noexcept
     }
 }
 
-StoreResult Box::write(const QString& key, const Value& value) noexcept
+StoreResult Box::put(const QString& key, const Value& value) noexcept
 {
     QByteArray encoded;
     try {
@@ -163,15 +155,6 @@ StoreResult Box::write(const QString& key, const Value& value) noexcept
     return {};
 }
 
-std::optional<bool> Box::tryContains(const QString& key) const noexcept
-{
-    try {
-        return contains(key);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 Value Box::decode(const QString& key, const QByteArray& encoded) const
 {
     try {
@@ -186,27 +169,28 @@ Value Box::decode(const QString& key, const QByteArray& encoded) const
     }
 }
 
-void Box::put(const QString& key, const Value& value)
+bool Box::contains(const QString& key) const noexcept
 {
-    // Encoded first inside write(), so a value that cannot be stored leaves the box untouched.
-    if (const StoreResult written = write(key, value); !written)
-        throw StoreError(written.message);
+    try {
+        SqliteStatement::Use use(*m_contains);
+        m_contains->bindText(1, key);
+        return m_contains->step();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
-bool Box::contains(const QString& key) const
+QStringList Box::keys() const noexcept
 {
-    SqliteStatement::Use use(*m_contains);
-    m_contains->bindText(1, key);
-    return m_contains->step();
-}
-
-QStringList Box::keys() const
-{
-    QStringList result;
-    SqliteStatement::Use use(*m_keys);
-    while (m_keys->step())
-        result.append(m_keys->columnText(0));
-    return result;
+    try {
+        QStringList result;
+        SqliteStatement::Use use(*m_keys);
+        while (m_keys->step())
+            result.append(m_keys->columnText(0));
+        return result;
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 } // namespace ovra::store

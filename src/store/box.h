@@ -34,19 +34,17 @@ public:
     const QString& name() const { return m_name; }
     const QString& filePath() const { return m_filePath; }
 
-    // Absent when the key was never written. Throws StoreError naming the key when the stored
-    // value cannot be decoded, or when the database cannot be read.
-    std::optional<Value> get(const QString& key) const;
-    // Throws StoreError when the value cannot be encoded (nothing is written then) or the
-    // database cannot be written.
-    void put(const QString& key, const Value& value);
-    bool contains(const QString& key) const;
-    // The same as get/put/contains, with every failure as a value instead of a StoreError.
-    StoreRead read(const QString& key) const noexcept;
-    StoreResult write(const QString& key, const Value& value) noexcept;
-    std::optional<bool> tryContains(const QString& key) const noexcept;
-    // In ascending order.
-    QStringList keys() const;
+    // Nothing below throws: every failure comes back as a value naming the box and the key.
+    // The value (absent when the key was never written), or why it cannot be had: Damaged when
+    // the stored bytes do not decode, Unavailable when the database cannot be read.
+    StoreRead get(const QString& key) const noexcept;
+    // Encoded first, so a value that cannot be stored (NotEncodable) leaves the box untouched;
+    // Unavailable when the database cannot be written.
+    [[nodiscard]] StoreResult put(const QString& key, const Value& value) noexcept;
+    // False also when the database cannot be read.
+    bool contains(const QString& key) const noexcept;
+    // In ascending order; empty also when the database cannot be read.
+    QStringList keys() const noexcept;
 
 private:
     void execute(const char* sql);

@@ -1,11 +1,10 @@
 #include "store/settings.h"
 
+#include "store/damage_report.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 #include <QUuid>
-
-#include <mutex>
 
 namespace ovra::settings {
 
@@ -33,13 +32,6 @@ template <typename T>
 SettingDescriptor row(const Key<T>& key, SettingType type, QString (*defaultText)(PlatformKind))
 {
     return SettingDescriptor{QString::fromLatin1(key.name), type, defaultText};
-}
-
-bool insertOnce(QSet<QString>& set, const QString& item)
-{
-    const auto before = set.size();
-    set.insert(item);
-    return set.size() != before;
 }
 
 QString noDefault(PlatformKind) { return {}; }
@@ -129,15 +121,8 @@ void Settings::setReporter(Reporter reporter)
 
 void Settings::reportOnce(const QString& key, const QString& message) const
 {
-    // Once per box file and key for the whole process: a damaged value is read on every use, and
-    // every Settings over the same file would otherwise report it again.
-    static std::mutex mutex;
-    static QSet<QString> reported;
-    {
-        std::lock_guard lock(mutex);
-        if (!m_box || !insertOnce(reported, m_box->filePath() + QLatin1Char('\n') + key))
-            return;
-    }
+    if (!m_box || !store::firstReport(*m_box, key))
+        return;
     if (m_reporter)
         m_reporter(message);
 }
@@ -145,7 +130,7 @@ void Settings::reportOnce(const QString& key, const QString& message) const
 std::optional<store::Value> Settings::read(const QString& key, bool (store::Value::*fits)() const,
                                            const char* expected) const
 {
-    const store::StoreRead stored = m_box->read(key);
+    const store::StoreRead stored = m_box->get(key);
     if (!stored.ok()) {
         reportOnce(key, QStringLiteral("Setting \"%1\" cannot be read, its default applies: %2")
                             .arg(key, stored.error.message));
@@ -163,7 +148,7 @@ std::optional<store::Value> Settings::read(const QString& key, bool (store::Valu
 
 SetResult Settings::write(const QString& key, const store::Value& value)
 {
-    const store::StoreResult written = m_box->write(key, value);
+    const store::StoreResult written = m_box->put(key, value);
     if (written)
         return {};
     const QString message = QStringLiteral("Setting \"%1\" was not saved: %2").arg(key, written.message);
@@ -235,7 +220,7 @@ SetResult Settings::set(const Key<TextMap>& key, const TextMap& value)
 
 bool Settings::contains(const char* key) const
 {
-    return m_box->tryContains(QString::fromLatin1(key)).value_or(false);
+    return m_box->contains(QString::fromLatin1(key));
 }
 
 const QList<SettingDescriptor>& Settings::descriptors()
@@ -272,7 +257,7 @@ std::optional<SettingDescriptor> Settings::descriptor(const QString& name)
 
 bool Settings::isStored(const SettingDescriptor& setting) const
 {
-    return m_box->tryContains(setting.name).value_or(false);
+    return m_box->contains(setting.name);
 }
 
 QString Settings::getAsText(const SettingDescriptor& setting) const

@@ -9,7 +9,6 @@
 #include "core/discovery/discovery_service.h"
 #include "platform/file_picker.h"
 #include "core/file_transfer/send_flow.h"
-#include "core/speedometer/speed_estimate.h"
 #include "core/speedometer/speedometer.h"
 
 #include "core/global_state/globals.h"
@@ -28,14 +27,6 @@ QPointer<GuiContext>& installed()
 {
     static QPointer<GuiContext> instance;
     return instance;
-}
-
-QCoro::Task<void> probeSpeed(QPointer<speedometer::Speedometer> speedometer, QString ip,
-                             std::function<void(std::optional<qint64>)> done)
-{
-    const QByteArray answer = speedometer ? co_await speedometer->sendPayload(ip) : QByteArray();
-    const auto estimate = speedometer::SpeedEstimate::fromAnswer(answer);
-    done(estimate ? std::optional<qint64>(estimate->probeMilliseconds) : std::nullopt);
 }
 
 } // namespace
@@ -205,12 +196,8 @@ ui::HomeModel* GuiContext::createHome(QObject* owner)
         ShellServices* services = shownServices(shell);
         if (!services || !services->started())
             return false;
-        QPointer<speedometer::Speedometer> speedometer = &services->live().speedometer();
         auto* flow = new SendFlow(m_context, services->live().messages(),
-                                  [speedometer](const QString& peer, auto done) {
-                                      probeSpeed(speedometer, peer, std::move(done));
-                                  },
-                                  tile);
+                                  &services->live().speedometer(), tile);
         connect(flow, &SendFlow::connected, tile, &ui::DeviceTileModel::onConnected);
         connect(flow, &SendFlow::permitted, tile, &ui::DeviceTileModel::onPermitted);
         connect(flow, &SendFlow::estimated, tile, &ui::DeviceTileModel::onEstimated);

@@ -1,22 +1,21 @@
 #pragma once
 
 #include "core/discovery/discovery_listener.h"
+#include "core/async/worker_thread.h"
 
 #include <QObject>
 #include <QStringList>
-#include <QThread>
 
 namespace ovra::discovery {
 
-// One running listening side: its worker thread and the listener on it. Signals arrive on the
-// thread that made the host. Destroying it stops the worker.
+// One running listening side: the listener on its worker thread. Signals arrive on the thread
+// that made the host. Destroying it stops the worker.
 class DiscoveryHost : public QObject {
     Q_OBJECT
 public:
     // `values` is [name, ip, platform, id].
     DiscoveryHost(QStringList values, quint16 port, DiscoveryListener::Limits limits,
                   QObject* parent = nullptr);
-    ~DiscoveryHost() override;
 
     void start();
 
@@ -26,8 +25,7 @@ signals:
     void received(const QString& text);
 
 private:
-    QThread m_thread;
-    DiscoveryListener* m_listener; // lives on m_thread, deleted when it finishes
+    WorkerThread<DiscoveryListener> m_worker;
 };
 
 } // namespace ovra::discovery

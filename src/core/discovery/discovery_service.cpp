@@ -108,13 +108,9 @@ void DiscoveryService::onListenerText(const QString& text, const QString& ownId,
         return;
     const OvraDevice device = descriptor->toDevice();
     m_provider.addDevice(device.id, device);
-    if (network) {
-        try {
-            m_dudid->addToMemory({*network, descriptor->ip});
-        } catch (const std::exception& error) {
-            logError(QString::fromUtf8(error.what()));
-        }
-    }
+    // A failure to remember is logged by the memory; the device is found all the same.
+    if (network)
+        m_dudid->addToMemory({*network, descriptor->ip});
     emit deviceFound(device, DiscoverySource::Listener);
 }
 

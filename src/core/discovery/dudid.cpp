@@ -5,6 +5,7 @@
 #include "core/discovery/dudid_helpers.h"
 #include "core/discovery/peer_connector.h"
 #include "providers/main_provider.h"
+#include "store/damage_report.h"
 
 namespace ovra {
 
@@ -33,21 +34,48 @@ Dudid::Dudid(AppContext& context, MainProvider& provider, discovery::PeerConnect
 
 QStringList Dudid::remembered(const QString& networkName) const
 {
-    const auto value = m_context.dudid().get(networkName);
-    if (!value || !value->isStringList())
+    const store::Box& box = m_context.dudid();
+    const store::StoreRead stored = box.get(networkName);
+    if (!stored.ok()) {
+        if (store::firstReport(box, networkName))
+            report(QStringLiteral("Remembered devices of \"%1\" cannot be read, none are used: %2")
+                       .arg(networkName, stored.error.message));
         return {};
-    return value->toStringList();
+    }
+    if (!stored.value)
+        return {};
+    if (!stored.value->isStringList()) {
+        if (store::firstReport(box, networkName))
+            report(QStringLiteral("Remembered devices of \"%1\" are no list of addresses, none are used.")
+                       .arg(networkName));
+        return {};
+    }
+    return stored.value->toStringList();
 }
 
-void Dudid::addToMemory(const DudidMemoryModule& module)
+store::StoreResult Dudid::writeList(const QString& networkName, const QStringList& addresses)
+{
+    const store::StoreResult written =
+        m_context.dudid().put(networkName, store::Value::fromStringList(addresses));
+    if (!written)
+        report(written.message);
+    return written;
+}
+
+void Dudid::report(const QString& message) const
+{
+    m_context.log().report(QStringLiteral("DISCOVERY_SERVICE"), message);
+}
+
+store::StoreResult Dudid::addToMemory(const DudidMemoryModule& module)
 {
     QStringList list = remembered(module.networkName);
     if (list.contains(module.address))
-        return;
+        return {};
     list << module.address;
     while (list.size() > kMaxRemembered)
         list.removeFirst();
-    m_context.dudid().put(module.networkName, store::Value::fromStringList(list));
+    return writeList(module.networkName, list);
 }
 
 void Dudid::janitor()
@@ -60,7 +88,7 @@ void Dudid::janitor()
         return;
     const QString current = LocalAddress::getSubnet(m_context.localAddress().getIp());
     if (LocalAddress::getSubnet(list.first()) != current)
-        m_context.dudid().put(*network, store::Value::fromStringList({}));
+        writeList(*network, {});
 }
 
 void Dudid::discover()

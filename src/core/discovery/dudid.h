@@ -3,6 +3,7 @@
 #include "core/discovery/discovery_limits.h"
 #include "core/discovery/greeting_readers.h"
 #include "models/ovra_device.h"
+#include "store/store_result.h"
 
 #include <QObject>
 #include <QString>
@@ -27,7 +28,9 @@ struct DudidMemoryModule {
 };
 
 // Discovery memory: per network name, the addresses of peers the fallback discovery found
-// there (the "dudid" box), tried directly so known peers reappear at once.
+// there (the "dudid" box), tried directly so known peers reappear at once. The box never
+// throws at it: an unreadable list counts as empty and is logged once per network name and
+// process as "DISCOVERY_SERVICE"; a failed write is logged and returned.
 class Dudid : public QObject {
     Q_OBJECT
 public:
@@ -46,14 +49,14 @@ public:
           Options options, QObject* parent = nullptr);
 
     // Appends the address to the network's list unless it is there already; beyond
-    // kMaxRemembered the oldest address goes. Throws StoreError.
-    void addToMemory(const DudidMemoryModule& module);
+    // kMaxRemembered the oldest address goes.
+    store::StoreResult addToMemory(const DudidMemoryModule& module);
     // Empties the current network's list when its first address is in another subnet than the
-    // device now is. Throws PlatformError or StoreError.
+    // device now is. Throws PlatformError.
     void janitor();
     // Tries every remembered address of the current network, one after another, and adds the
-    // peers that greet (never the own device). Returns at once. Throws PlatformError or
-    // StoreError while reading the memory; connection failures are silent.
+    // peers that greet (never the own device). Returns at once. Throws PlatformError;
+    // connection failures are silent.
     void discover();
 
     // The list stored under a network name (empty when none or unreadable as a list).
@@ -65,6 +68,8 @@ signals:
 
 private:
     struct Round;
+    store::StoreResult writeList(const QString& networkName, const QStringList& addresses);
+    void report(const QString& message) const;
     void tryNext(const std::shared_ptr<Round>& round);
     void onGreeting(const QByteArray& chunk, const QString& ownId);
 

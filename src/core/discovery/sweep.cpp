@@ -124,13 +124,9 @@ void Sweep::onGreeting(int host, const QByteArray& chunk, const QString& ownId,
         return;
     const OvraDevice device = descriptor->toDevice();
     m_provider.addDevice(device.id, device);
-    if (network) {
-        try {
-            m_dudid.addToMemory({*network, descriptor->ip});
-        } catch (const std::exception& error) {
-            qCDebug(lcDiscovery) << "cannot remember" << descriptor->ip << error.what();
-        }
-    }
+    // A failure to remember is logged by the memory; the device is found all the same.
+    if (network)
+        m_dudid.addToMemory({*network, descriptor->ip});
     emit deviceFound(device);
 }
 

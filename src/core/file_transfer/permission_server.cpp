@@ -41,13 +41,14 @@ PermissionServer::PermissionServer(PermissionService& service, logger::LogServic
 
 PermissionServer::~PermissionServer() = default;
 
-PermissionServer* PermissionServer::host(PermissionService& service, const LocalAddress& localAddress,
-                                         logger::LogService* log, QObject* parent)
+std::unique_ptr<PermissionServer> PermissionServer::host(PermissionService& service,
+                                                         const LocalAddress& localAddress,
+                                                         logger::LogService* log)
 {
-    auto server = std::make_unique<PermissionServer>(service, log, defaultLimits(), parent);
+    auto server = std::make_unique<PermissionServer>(service, log, defaultLimits());
     if (!server->listen(localAddress.getIp()))
         return nullptr;
-    return server.release();
+    return server;
 }
 
 bool PermissionServer::listen(const QString& address, quint16 port)

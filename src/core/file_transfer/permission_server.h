@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 
 namespace ovra {
 
@@ -41,8 +42,9 @@ public:
 
     // Starts a server on the local address (getIp), port 9094: the bound server, or nullptr
     // when binding failed (logged).
-    static PermissionServer* host(PermissionService& service, const LocalAddress& localAddress,
-                                  logger::LogService* log, QObject* parent = nullptr);
+    static std::unique_ptr<PermissionServer> host(PermissionService& service,
+                                                  const LocalAddress& localAddress,
+                                                  logger::LogService* log);
 
     // Binds address:port. A failure is written to the error log under "REQUEST_SERVICE".
     bool listen(const QString& address, quint16 port = permission::kPort);

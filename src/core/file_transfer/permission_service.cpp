@@ -1,5 +1,6 @@
 #include "core/file_transfer/permission_service.h"
 
+#include "core/async/callback_awaiter.h"
 #include "core/file_transfer/granted_peers.h"
 #include "core/file_transfer/permission_trust.h"
 #include "core/global_state/globals.h"
@@ -84,43 +85,41 @@ void PermissionService::handle(const std::optional<QByteArray>& header, const QB
     pending->remoteAddress = remoteAddress;
     pending->respond = std::move(respond);
     ++m_pending;
-
-    const bool trusted = checkIfTrusted(request->id);
-    if (m_afk() && isPhone(m_deps.platform)) {
-        // The dialog opens even for a trusted sender: nobody is there to see a silent grant.
-        QPointer<PermissionService> self(this);
-        m_deps.notifications.sendNotification(
-            notificationText(request->name, request->fileCount),
-            [self, pending](std::optional<QString> error) {
-                if (!self)
-                    return;
-                // Without the notification the request is still asked and answered.
-                if (error)
-                    self->logFailure(*error);
-                pending->cancelTimer = self->m_startTimer(kBackgroundAnswerTimeout, [self, pending] {
-                    if (self)
-                        self->answer(pending, false);
-                });
-                self->ask(pending);
-            });
-        return;
-    }
-    if (trusted) {
-        decide(pending, {true, false});
-        return;
-    }
-    ask(pending);
+    // Runs up to its first wait right here, so a trusted sender is answered before this returns.
+    QCoro::connect(serve(pending), this, [] {});
 }
 
-void PermissionService::ask(const std::shared_ptr<Pending>& request)
+// One readable request's steps. Each await may outlive the service (a dialog can stay open past a
+// restart): `self` is checked before the service is touched again.
+QCoro::Task<void> PermissionService::serve(std::shared_ptr<Pending> pending)
 {
     QPointer<PermissionService> self(this);
-    const auto& r = request->request;
-    m_deps.prompter.askTransfer(TransferRequest{r.name, r.fileCount, r.id},
-                                [self, request](TransferDecision decision) {
-                                    if (self)
-                                        self->decide(request, decision);
-                                });
+    const permission::Request request = pending->request;
+    const bool trusted = checkIfTrusted(request.id);
+    if (m_afk() && isPhone(m_deps.platform)) {
+        // The dialog opens even for a trusted sender: nobody is there to see a silent grant.
+        const auto posted = co_await CallbackAwaiter<std::optional<QString>>([&](auto done) {
+            m_deps.notifications.sendNotification(permission::notificationText(request.name, request.fileCount), done);
+        });
+        if (!self)
+            co_return;
+        // Without the notification the request is still asked and answered.
+        if (posted && *posted)
+            logFailure(**posted);
+        pending->cancelTimer = m_startTimer(permission::kBackgroundAnswerTimeout, [self, pending] {
+            if (self)
+                self->answer(pending, false);
+        });
+    } else if (trusted) {
+        decide(pending, {true, false});
+        co_return;
+    }
+    const auto decision = co_await CallbackAwaiter<TransferDecision>([&](auto done) {
+        m_deps.prompter.askTransfer(TransferRequest{request.name, request.fileCount, request.id}, done);
+    });
+    if (!self || !decision)
+        co_return;
+    decide(pending, *decision);
 }
 
 void PermissionService::decide(const std::shared_ptr<Pending>& request, TransferDecision decision)

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -95,7 +97,7 @@ signals:
 private:
     struct Pending;
 
-    void ask(const std::shared_ptr<Pending>& request);
+    QCoro::Task<void> serve(std::shared_ptr<Pending> pending);
     void decide(const std::shared_ptr<Pending>& request, TransferDecision decision);
     void answer(const std::shared_ptr<Pending>& request, bool accepted);
     void answerBusy(const QString& remoteAddress, Respond respond);

@@ -6,9 +6,9 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
+#include <qcoro/qcorotask.h>
+
 #include <memory>
-#include <optional>
 
 namespace ovra {
 
@@ -16,26 +16,32 @@ class AppContext;
 class FileSender;
 class PermissionClient;
 class TcpService;
+namespace speedometer {
+class Speedometer;
+}
 
-// What one send attempt ended with; the texts are what the user is told.
-enum class SendOutcome { Finished, FailedToConnect, Declined, TransferFailed };
+// What one send attempt ended with. Busy: the receiver answered "BUSY" (it is receiving a batch);
+// Declined: any other answer than "true".
+enum class SendOutcome { Finished, FailedToConnect, Declined, Busy, TransferFailed };
+// The window's text for each outcome: a busy receiver is told like a declining one.
 QString sendOutcomeText(SendOutcome outcome);
 
 // The steps of sending a batch to one peer, shared by the device tile and `ovra send`: probe the
-// peer, ask its permission, time a probe upload for large batches, then upload.
+// peer, ask its permission, time a probe upload for large batches, then upload. The steps are
+// one coroutine; a flow destroyed mid-way ends quietly (no finished()) and its coroutine never
+// touches it again.
 class SendFlow : public QObject {
     Q_OBJECT
 public:
     // Batches above this many bytes get a speed probe first, to estimate their duration.
     static constexpr qint64 speedProbeThreshold = 25'000'000;
 
-    // Asks the peer at ip how long the probe took, in milliseconds (absent on failure).
-    using SpeedProbe = std::function<void(const QString& ip, std::function<void(std::optional<qint64>)>)>;
-
-    SendFlow(AppContext& context, TcpService& messages, SpeedProbe speedProbe,
+    // `speedometer` times the probe; without one (null, or gone) no estimate is made.
+    SendFlow(AppContext& context, TcpService& messages, speedometer::Speedometer* speedometer,
              QObject* parent = nullptr);
     ~SendFlow() override;
 
+    // Runs the steps once; their signals follow, and finished() with the outcome.
     void start(const QList<OvraFile>& files, const QString& ip);
 
 signals:
@@ -46,18 +52,16 @@ signals:
     void finished(ovra::SendOutcome outcome);
 
 private:
-    void askPermission();
-    void upload();
-    void finish(SendOutcome outcome);
+    QCoro::Task<SendOutcome> run(QList<OvraFile> files, QString ip);
+    QCoro::Task<void> estimate(QString ip, qint64 totalBytes);
+    QCoro::Task<SendOutcome> upload(QList<OvraFile> files, QString ip);
 
     AppContext& m_context;
     TcpService& m_messages;
-    SpeedProbe m_speedProbe;
+    QPointer<speedometer::Speedometer> m_speedometer;
     std::unique_ptr<PermissionClient> m_permission;
     std::unique_ptr<FileSender> m_sender;
-    QList<OvraFile> m_files;
-    QString m_ip;
-    bool m_done = false;
+    bool m_started = false;
 };
 
 } // namespace ovra

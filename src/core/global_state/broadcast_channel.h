@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/global_state/global_state_log.h"
+
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -14,6 +18,10 @@ namespace ovra {
 // A process-wide event channel: every value added reaches each listener subscribed at that
 // moment, later, through the listener's event loop and in the order added (never re-entrantly
 // from inside add()). Values added while nobody listens are dropped; nothing is kept.
+//
+// Main thread only: its listener list is not shared between threads. add(), subscribe() and
+// cancelling from any other thread are refused with a warning; a worker hands its values to
+// the main loop through queued signals, and the main side adds them.
 template <typename T>
 class BroadcastChannel {
     struct Listener {
@@ -45,7 +53,7 @@ public:
 
         void cancel()
         {
-            if (m_listener) {
+            if (m_listener && onMainThread("cancel")) {
                 m_listener->active = false;
                 m_channel->remove(m_listener);
                 m_listener.reset();
@@ -59,15 +67,21 @@ public:
     };
 
     // The listener runs on the context's thread; it stops when the context is destroyed.
+    // Refused (an inactive subscription) off the main thread.
     [[nodiscard]] Subscription subscribe(QObject* context, std::function<void(const T&)> callback)
     {
+        if (!onMainThread("subscribe"))
+            return {};
         auto listener = std::make_shared<Listener>(Listener{context, std::move(callback)});
         m_listeners.push_back(listener);
         return Subscription(this, listener);
     }
 
+    // Refused off the main thread: nothing is delivered.
     void add(const T& value)
     {
+        if (!onMainThread("add"))
+            return;
         for (const auto& listener : m_listeners) {
             if (!listener->active || !listener->context)
                 continue;
@@ -85,6 +99,16 @@ public:
     {
         return int(std::count_if(m_listeners.begin(), m_listeners.end(),
                                  [](const auto& l) { return l->active && l->context; }));
+    }
+
+    static bool onMainThread(const char* call)
+    {
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() == app->thread())
+            return true;
+        qCWarning(lcOvraGlobal) << "A process-wide channel refused" << call << "from thread"
+                                << QThread::currentThread()->objectName() << "(main thread only)";
+        return false;
     }
 
 private:

@@ -2,10 +2,10 @@
 
 #include "core/context/prompter.h"
 #include "log_service.h"
-#include "providers/main_provider.h"
 
 #include <qcoro/qcorotimer.h>
 
+#include <QPointer>
 #include <QTimer>
 
 namespace ovra {
@@ -19,15 +19,18 @@ qint64 microsecondsBetween(const QDateTime& from, const QDateTime& to)
 
 } // namespace
 
-NetworkServices::NetworkServices(ServiceSet& services, PlatformKind platform, MainProvider& main,
+NetworkServices::NetworkServices(ServiceSet& services, PlatformKind platform,
                                  logger::LogService& log, Prompter& prompter, QObject* parent)
-    : QObject(parent),
-      m_services(services),
-      m_platform(platform),
-      m_main(main),
-      m_log(log),
-      m_prompter(prompter)
+    : QObject(parent), m_services(services), m_platform(platform), m_log(log), m_prompter(prompter)
 {
+}
+
+NetworkServices::~NetworkServices()
+{
+    Globals& kept = globals();
+    kept.broadcast = {};
+    kept.fileTransferServer = {};
+    kept.permissionServer = {};
 }
 
 void NetworkServices::logMdnsFailure(const QString& message)
@@ -35,35 +38,49 @@ void NetworkServices::logMdnsFailure(const QString& message)
     m_log.report({QStringLiteral("MDNS_SERVICE"), message, now()});
 }
 
+// Each await below may outlive the lifecycle (and the service set it was given): `self` is
+// checked before either is touched again.
 QCoro::Task<void> NetworkServices::startNetworkServices(bool restart)
 {
+    QPointer<NetworkServices> self(this);
     killStream().add(restart);
     if (restart) {
         QTimer pause;
         pause.setSingleShot(true);
         pause.start(restartPauseMs);
         co_await pause;
+        if (!self)
+            co_return;
     }
 
-    m_services.hostFileTransfer([](QObject* server) { globals().fileTransferServer = server; });
+    globals().fileTransferServer = m_services.hostFileTransfer();
 
     // mDNS refusing (no daemon, no multicast) must not keep the receiver's peers from finding it
     // by the sweep, so its failure is logged and the start goes on.
     try {
-        globals().broadcast = co_await m_services.broadcast();
+        const AnnouncementHandle first = co_await m_services.broadcast();
+        if (!self)
+            co_return;
+        globals().broadcast = first;
         if (m_platform != PlatformKind::Windows) {
             co_await m_services.discover();
-            QObject* second = co_await m_services.broadcast();
-            m_main.setBroadcast(second);
+            if (!self)
+                co_return;
+            // The second announcement reaches MainProvider from the mDNS service itself.
+            co_await m_services.broadcast();
+            if (!self)
+                co_return;
         }
     } catch (const std::exception& error) {
+        if (!self)
+            co_return;
         logMdnsFailure(QString::fromUtf8(error.what()));
     }
 
     m_services.hostDiscoveryListener();
     m_services.hostSpeedometer();
     m_services.hostMessageChannel();
-    m_services.hostPermissionServer([](QObject* server) { globals().permissionServer = server; });
+    globals().permissionServer = m_services.hostPermissionServer();
     globals().lastRebirth = now();
 }
 
@@ -75,13 +92,25 @@ QCoro::Task<void> NetworkServices::rebirthOvra()
         m_prompter.toast(QStringLiteral("Only allowed every 10 seconds!"), ToastKind::Error);
         co_return;
     }
-    if (QObject* server = globals().fileTransferServer)
-        co_await m_services.closeServer(server);
-    if (QObject* handle = globals().broadcast)
-        co_await m_services.stopBroadcast(handle);
-    if (QObject* server = globals().permissionServer)
-        co_await m_services.closeServer(server);
+    QPointer<NetworkServices> self(this);
+    if (const auto server = globals().fileTransferServer) {
+        co_await m_services.close(server);
+        if (!self)
+            co_return;
+    }
+    if (const auto announcement = globals().broadcast) {
+        co_await m_services.stopBroadcast(announcement);
+        if (!self)
+            co_return;
+    }
+    if (const auto server = globals().permissionServer) {
+        co_await m_services.close(server);
+        if (!self)
+            co_return;
+    }
     co_await startNetworkServices(false);
+    if (!self)
+        co_return;
     m_prompter.toast(QStringLiteral("Restarted all Ovra services."), ToastKind::Success);
 }
 
@@ -96,7 +125,7 @@ void NetworkServices::autoKillObserver()
         }
         const QDateTime since = m_wentAway.value_or(now());
         if (microsecondsBetween(since, now()) > backgroundRestartUs)
-            startNetworkServices(true);
+            QCoro::connect(startNetworkServices(true), this, [] {});
     });
 }
 

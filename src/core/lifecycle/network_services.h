@@ -18,7 +18,6 @@ class LogService;
 
 namespace ovra {
 
-class MainProvider;
 class Prompter;
 
 // Starts the network services in their fixed order, restarts them on request (at most once every
@@ -35,8 +34,10 @@ public:
     // A phone back from the background after longer than this restarts its services.
     static constexpr qint64 backgroundRestartUs = 180'000'000;
 
-    NetworkServices(ServiceSet& services, PlatformKind platform, MainProvider& main,
-                    logger::LogService& log, Prompter& prompter, QObject* parent = nullptr);
+    NetworkServices(ServiceSet& services, PlatformKind platform, logger::LogService& log,
+                    Prompter& prompter, QObject* parent = nullptr);
+    // The handles of the last start name services of this set only: they go with it.
+    ~NetworkServices() override;
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
@@ -51,7 +52,6 @@ private:
 
     ServiceSet& m_services;
     PlatformKind m_platform;
-    MainProvider& m_main;
     logger::LogService& m_log;
     Prompter& m_prompter;
     Clock m_clock;

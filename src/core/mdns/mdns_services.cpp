@@ -149,12 +149,11 @@ QFuture<void> MdnsServices::discover()
     return future;
 }
 
-QFuture<void> MdnsServices::stopAnnouncement(QObject* handle)
+QFuture<void> MdnsServices::stopAnnouncement(MdnsAnnouncement* announcement)
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> future = promise->future();
-    auto* announcement = qobject_cast<MdnsAnnouncement*>(handle);
     if (!announcement || announcement->state() == MdnsAnnouncement::State::Stopped) {
         promise->finish();
         return future;

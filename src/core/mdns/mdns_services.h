@@ -42,7 +42,7 @@ public:
 
     // Withdraws an announcement made by broadcast() (the handle kept in the globals); completes
     // once it is withdrawn, at once for a null or stopped handle.
-    static QFuture<void> stopAnnouncement(QObject* handle);
+    static QFuture<void> stopAnnouncement(mdns::MdnsAnnouncement* announcement);
 
     // The four attributes as texts: missing ones become "null", values of the form
     // Optional("x") are unwrapped to x.

@@ -21,14 +21,10 @@ TcpService::TcpService(const LocalAddress& localAddress, Dispatch dispatch, QObj
 
 TcpService::~TcpService()
 {
-    for (const auto& listener : std::as_const(m_listeners)) {
-        listener.thread->disconnect(this);
-        listener.thread->quit();
-    }
-    for (const auto& listener : std::as_const(m_listeners)) {
-        listener.thread->wait();
-        delete listener.thread;
-    }
+    // All asked to end first, then joined one by one.
+    for (const auto& listener : m_listeners)
+        listener.worker->quit();
+    m_listeners.clear();
 }
 
 void TcpService::host()
@@ -39,38 +35,31 @@ void TcpService::host()
     if (serving)
         return;
 
-    auto* thread = new QThread;
-    thread->setObjectName(QStringLiteral("message-channel"));
-    auto* worker = new MessageListener(address, message::kPort, m_limits);
-    worker->moveToThread(thread);
-    connect(thread, &QThread::started, worker, &MessageListener::start);
-    // Documented QThread pattern: the worker and its sockets are deleted on their own thread.
-    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(thread, &QThread::finished, this, [this, thread] { onListenerEnded(thread); });
-    connect(worker, &MessageListener::messageReceived, this, &TcpService::onMessage,
+    auto worker = std::make_unique<WorkerThread<MessageListener>>(
+        QStringLiteral("message-channel"), address, message::kPort, m_limits);
+    const quint64 serial = ++m_lastSerial;
+    MessageListener* listener = worker->object();
+    connect(worker->thread(), &QThread::finished, this, [this, serial] { onListenerEnded(serial); },
             Qt::QueuedConnection);
-    connect(worker, &MessageListener::listening, this,
+    connect(listener, &MessageListener::messageReceived, this, &TcpService::onMessage,
+            Qt::QueuedConnection);
+    connect(listener, &MessageListener::listening, this,
             [this](const QString& address, quint16) { emit listening(address); },
             Qt::QueuedConnection);
-    connect(worker, &MessageListener::failed, this,
-            [this, thread](const QString& address, const QString& error) {
-                thread->quit();
+    connect(listener, &MessageListener::failed, this,
+            [this, serial](const QString& address, const QString& error) {
+                // A listener that cannot bind ends; another start may try again.
+                onListenerEnded(serial);
                 emit listenFailed(address, error);
             },
             Qt::QueuedConnection);
-    m_listeners.append({address, thread, worker});
-    thread->start();
+    m_listeners.push_back({address, serial, std::move(worker)});
+    m_listeners.back().worker->start(&MessageListener::start);
 }
 
-void TcpService::onListenerEnded(QThread* thread)
+void TcpService::onListenerEnded(quint64 serial)
 {
-    const auto it = std::find_if(m_listeners.begin(), m_listeners.end(),
-                                 [thread](const Listener& l) { return l.thread == thread; });
-    if (it == m_listeners.end())
-        return;
-    m_listeners.erase(it);
-    thread->wait();
-    thread->deleteLater();
+    std::erase_if(m_listeners, [serial](const Listener& l) { return l.serial == serial; });
 }
 
 void TcpService::onMessage(const QString& kind, const QString& body)

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "core/network/message_limits.h"
+#include "core/network/message_listener.h"
 #include "core/network/message_result.h"
+#include "core/async/worker_thread.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <chrono>
 #include <functional>
-
-class QThread;
+#include <memory>
+#include <vector>
 
 namespace ovra {
 
 class LocalAddress;
-class MessageListener;
 class MessageSend;
 
 // The message channel: one plain-TCP text per connection on port 25678.
@@ -63,19 +63,20 @@ signals:
 private:
     struct Listener {
         QString address;
-        QThread* thread;
-        MessageListener* worker;
+        quint64 serial;
+        std::unique_ptr<WorkerThread<MessageListener>> worker;
     };
 
     void send(const QString& ip, const QByteArray& payload, Callback done,
               std::chrono::milliseconds timeout);
     void onMessage(const QString& kind, const QString& body);
-    void onListenerEnded(QThread* thread);
+    void onListenerEnded(quint64 serial);
 
     const LocalAddress& m_localAddress;
     Dispatch m_dispatch;
     MessageLimits m_limits;
-    QList<Listener> m_listeners;
+    std::vector<Listener> m_listeners;
+    quint64 m_lastSerial = 0;
 };
 
 } // namespace ovra

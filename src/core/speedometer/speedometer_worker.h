@@ -2,13 +2,12 @@
 
 #include "core/speedometer/host_values.h"
 #include "core/speedometer/speedometer_limits.h"
+#include "core/speedometer/speedometer_server.h"
+#include "core/async/worker_thread.h"
 
 #include <QObject>
-#include <QThread>
 
 namespace ovra::speedometer {
-
-class SpeedometerServer;
 
 // One measurement server on its own thread with its own event loop. Lives on the main thread;
 // the server gets copied values at start and reports back through queued signals only.
@@ -33,9 +32,7 @@ signals:
 private:
     void onThreadFinished();
 
-    HostValues m_values;  // handed over at start
-    SpeedometerLimits m_limits;
-    QThread m_thread;
+    WorkerThread<SpeedometerServer> m_worker;
     bool m_started = false;
     bool m_stopped = false;
 };

@@ -52,7 +52,7 @@ struct WindowInstance {
         services = std::make_unique<ShellServices>(*context, shell->providers(), *prompter, *tls,
                                                    *notifications);
         services->start();
-        EXPECT_TRUE(test::waitUntil([] { return globals().permissionServer != nullptr; }));
+        EXPECT_TRUE(test::waitUntil([] { return bool(globals().permissionServer); }));
     }
 
     ~WindowInstance()

@@ -53,7 +53,7 @@ struct Window {
                                            tls.get());
         shell = gui->createShell(&owner);
         gui->startNetworkServices();
-        EXPECT_TRUE(test::waitUntil([] { return globals().permissionServer != nullptr; }));
+        EXPECT_TRUE(test::waitUntil([] { return bool(globals().permissionServer); }));
         home = gui->createHome(&owner);
     }
 

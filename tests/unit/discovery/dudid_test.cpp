@@ -5,6 +5,7 @@
 #include "discovery_fixture.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 using namespace ovra;
 using namespace ovra::test;
@@ -45,7 +46,7 @@ TEST(Dudid, AddToMemoryKeepsFirstDiscoveryOrderWithoutDuplicates)
     EXPECT_EQ(f.dudid.remembered("Home"), (QStringList{"192.168.1.20", "192.168.1.30"}));
     EXPECT_EQ(f.dudid.remembered("ETHERNET"), QStringList{"10.0.0.4"});
     // Stored as a list of texts in the "dudid" box, keyed by network name.
-    const auto stored = f.me.context->dudid().get("Home");
+    const auto stored = f.me.context->dudid().get("Home").value;
     ASSERT_TRUE(stored && stored->isStringList());
 }
 
@@ -111,4 +112,41 @@ TEST(Dudid, DiscoverAddsAnsweringPeersButNeverTheOwnDevice)
     EXPECT_EQ(f.me.provider.devices(), (QList<OvraDevice>{{"Tab", "192.168.1.20", peerId, "Android"}}));
     // This path only reads the memory.
     EXPECT_EQ(f.dudid.remembered("Home").size(), 3);
+}
+
+// The memory read the box through throwing calls: a damaged list took the sweep down with it.
+TEST(Dudid, ADamagedListCountsAsEmptyIsLoggedOnceAndIsReplacedByTheNextAddition)
+{
+    struct Case {
+        const char* name;
+        QByteArray stored;  // empty: a text value, the wrong kind
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"undecodable", QByteArray::fromHex("01ffffff"), "cannot be read, none are used"},
+        {"not a list", {}, "are no list of addresses, none are used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DudidFixture f;
+        auto& box = f.me.context->dudid();
+        if (c.stored.isEmpty())
+            ASSERT_TRUE(box.put("Home", store::Value::fromText("192.168.1.20")));
+        else
+            ASSERT_TRUE(damageStoredValue(box.filePath(), "Home", c.stored));
+
+        EXPECT_TRUE(f.dudid.remembered("Home").isEmpty());
+        f.dudid.discover();
+        f.dudid.janitor();
+        drainEvents();
+        EXPECT_TRUE(f.connector.attempts.isEmpty());
+        QFile log(f.me.context->log().logPath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        EXPECT_EQ(text.count("DISCOVERY_SERVICE: Remembered devices of \"Home\""), 1) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.logged)) << text.toStdString();
+
+        EXPECT_TRUE(f.dudid.addToMemory({"Home", "192.168.1.30"}));
+        EXPECT_EQ(f.dudid.remembered("Home"), QStringList{"192.168.1.30"});
+    }
 }

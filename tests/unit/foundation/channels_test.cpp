@@ -5,7 +5,38 @@
 #include "core/global_state/globals.h"
 #include "test_support.h"
 
+#include <QMutex>
+#include <QThread>
+
 using namespace ovra;
+
+namespace {
+
+// Collects the warnings of the channels while it lives.
+class ChannelWarnings {
+public:
+    ChannelWarnings() { s_previous = qInstallMessageHandler(&ChannelWarnings::handle); }
+    ~ChannelWarnings() { qInstallMessageHandler(s_previous); }
+    QStringList texts() const
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_texts;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtWarningMsg && QByteArray(context.category) == "ovra.global") {
+            QMutexLocker lock(&s_mutex);
+            s_texts << text;
+        }
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QMutex s_mutex;
+    static inline QStringList s_texts;
+};
+
+} // namespace
 
 TEST(BroadcastChannel, DeliversLaterInOrderToEveryListener)
 {
@@ -72,4 +103,47 @@ TEST(ProcessChannels, AreSingleAndShared)
     ProgressService::progressSink(1.2); // a body longer than announced exceeds 1
     test::drainEvents();
     EXPECT_EQ(fractions, (std::vector<double>{0.1, 1.2}));
+}
+
+// The listener lists are not shared between threads: a worker reaching a channel directly would
+// race the main loop. Every such call is refused, said, and changes nothing.
+TEST(ProcessChannels, CallsFromAnotherThreadAreRefusedAndLogged)
+{
+    ChannelWarnings warnings;
+    QObject context;
+    int delivered = 0;
+    auto kill = killStream().subscribe(&context, [&](bool) { ++delivered; });
+    auto progress = ProgressService::progressStream().subscribe(&context, [&](double) { ++delivered; });
+    auto sweep = discoveryProgress().subscribe(&context, [&](int) { ++delivered; });
+    auto state = appStateStream().subscribe(&context, [&](AppState) { ++delivered; });
+    const int listenersBefore = killStream().listenerCount();
+
+    bool subscribedThere = true;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        killStream().add(true);
+        ProgressService::progressSink(0.5);
+        discoveryProgress().add(7);
+        appStateStream().add(AppState::away);
+        QObject there;
+        auto late = killStream().subscribe(&there, [](bool) {});
+        subscribedThere = late.active();
+    }));
+    worker->setObjectName(QStringLiteral("intruder"));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    test::drainEvents();
+
+    EXPECT_EQ(delivered, 0);
+    EXPECT_FALSE(subscribedThere);
+    EXPECT_EQ(killStream().listenerCount(), listenersBefore);
+    const QStringList texts = warnings.texts();
+    ASSERT_EQ(texts.size(), 5) << texts.join('\n').toStdString();
+    EXPECT_TRUE(texts.first().contains("add")) << texts.first().toStdString();
+    EXPECT_TRUE(texts.first().contains("intruder")) << texts.first().toStdString();
+    EXPECT_TRUE(texts.last().contains("subscribe")) << texts.last().toStdString();
+
+    // The main thread is still served.
+    killStream().add(false);
+    test::drainEvents();
+    EXPECT_EQ(delivered, 1);
 }

@@ -81,7 +81,7 @@ TEST(SettingsDamage, DamageIsReportedOncePerKeyInTheErrorLog)
 TEST(SettingsDamage, ValueOfAnotherKindIsReportedAndReadsAsDefault)
 {
     Device device(PlatformKind::iOS);
-    ASSERT_TRUE(device.context->userData().write("VIBRATE", store::Value::fromText("yes")));
+    ASSERT_TRUE(device.context->userData().put("VIBRATE", store::Value::fromText("yes")));
     EXPECT_TRUE(device.settings().get(settings::Vibrate));  // the iPhone default
     EXPECT_TRUE(errorLog(device).contains("USER_DATA: Setting \"VIBRATE\" holds no boolean"));
 }

@@ -85,7 +85,7 @@ TEST(Settings, SetFromTextParsesByTypeAndRefusesWithoutWriting)
 TEST(Settings, DamagedValueOfAnotherKindReadsAsDefault)
 {
     Device device(PlatformKind::Linux);
-    device.context->userData().put("AUTO_DISCOVER", store::Value::fromText("yes"));
+    ASSERT_TRUE(device.context->userData().put("AUTO_DISCOVER", store::Value::fromText("yes")));
     EXPECT_TRUE(device.settings().get(settings::AutoDiscover));
 }
 

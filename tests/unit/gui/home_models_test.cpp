@@ -82,6 +82,8 @@ TEST(DeviceTile, EveryOutcomeEndsIdleWithItsToast)
         {"probe failed", false, false, SendOutcome::FailedToConnect, "Failed to connect.", 2, false},
         {"gone during the request", true, false, SendOutcome::FailedToConnect, "Failed to connect.", 2, true},
         {"declined", true, false, SendOutcome::Declined, "Receiver declined.", 2, true},
+        // The window tells a busy receiver like a declining one.
+        {"busy", true, false, SendOutcome::Busy, "Receiver declined.", 2, true},
         {"upload failed", true, true, SendOutcome::TransferFailed, "Transfer failed.", 2, true},
     };
     for (const Case& c : cases) {

@@ -3,7 +3,6 @@
 #include "recording_prompter.h"
 #include "core/lifecycle/network_services.h"
 #include "log_service.h"
-#include "providers/main_provider.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -19,19 +18,22 @@ class RecordingServices : public ServiceSet {
 public:
     QStringList calls;
     bool refuseMdns = false;
-    QObject receiver, permission, announcement;
+    FileTransferServerHandle receiver = FileTransferServerHandle::next();
+    PermissionServerHandle permission = PermissionServerHandle::next();
+    AnnouncementHandle announcement = AnnouncementHandle::next();
+    AnnouncementHandle secondAnnouncement = AnnouncementHandle::next();
 
-    void hostFileTransfer(std::function<void(QObject*)> bound) override
+    FileTransferServerHandle hostFileTransfer() override
     {
         calls << "hostFileTransfer";
-        bound(&receiver);
+        return receiver;
     }
-    QCoro::Task<QObject*> broadcast() override
+    QCoro::Task<AnnouncementHandle> broadcast() override
     {
         calls << "broadcast";
         if (refuseMdns)
             throw std::runtime_error("mDNS daemon not running");
-        co_return &announcement;
+        co_return calls.count("broadcast") == 1 ? announcement : secondAnnouncement;
     }
     QCoro::Task<void> discover() override
     {
@@ -41,19 +43,24 @@ public:
     void hostDiscoveryListener() override { calls << "hostDiscoveryListener"; }
     void hostSpeedometer() override { calls << "hostSpeedometer"; }
     void hostMessageChannel() override { calls << "hostMessageChannel"; }
-    void hostPermissionServer(std::function<void(QObject*)> bound) override
+    PermissionServerHandle hostPermissionServer() override
     {
         calls << "hostPermissionServer";
-        bound(&permission);
+        return permission;
     }
-    QCoro::Task<void> closeServer(QObject* server) override
+    QCoro::Task<void> close(FileTransferServerHandle server) override
     {
-        calls << (server == &receiver ? "closeReceiver" : "closePermission");
+        calls << (server == receiver ? "closeReceiver" : "closeAnotherReceiver");
         co_return;
     }
-    QCoro::Task<void> stopBroadcast(QObject*) override
+    QCoro::Task<void> close(PermissionServerHandle server) override
     {
-        calls << "stopBroadcast";
+        calls << (server == permission ? "closePermission" : "closeAnotherPermission");
+        co_return;
+    }
+    QCoro::Task<void> stopBroadcast(AnnouncementHandle handle) override
+    {
+        calls << (handle == announcement ? "stopBroadcast" : "stopAnotherBroadcast");
         co_return;
     }
 };
@@ -62,7 +69,6 @@ struct Fixture {
     test::TempDataDir dir;
     logger::LogService log{dir.path(), [] { return logger::DeviceHeader{"i", "m", "Linux", "1"}; }};
     RecordingServices services;
-    MainProvider main;
     RecordingPrompter prompter;
     QDateTime clock = QDateTime(QDate(2024, 1, 1), QTime(12, 0));
     std::unique_ptr<NetworkServices> lifecycle;
@@ -70,7 +76,7 @@ struct Fixture {
     explicit Fixture(PlatformKind kind = PlatformKind::Linux)
     {
         globals() = Globals{};
-        lifecycle = std::make_unique<NetworkServices>(services, kind, main, log, prompter);
+        lifecycle = std::make_unique<NetworkServices>(services, kind, log, prompter);
         lifecycle->setClock([this] { return clock; });
     }
 
@@ -109,10 +115,22 @@ TEST(NetworkServices, StartsInTheFixedOrderAndKeepsWhatItBound)
     Fixture f;
     f.run(f.lifecycle->startNetworkServices(false));
     EXPECT_EQ(f.services.calls, fullStart);
-    EXPECT_EQ(globals().fileTransferServer, &f.services.receiver);
-    EXPECT_EQ(globals().permissionServer, &f.services.permission);
-    EXPECT_EQ(globals().broadcast, &f.services.announcement);
+    EXPECT_EQ(globals().fileTransferServer, f.services.receiver);
+    EXPECT_EQ(globals().permissionServer, f.services.permission);
+    // The first announcement is kept, not the second one.
+    EXPECT_EQ(globals().broadcast, f.services.announcement);
     EXPECT_EQ(globals().lastRebirth, f.clock);
+}
+
+// The handles name services the set owns: they must not outlive the lifecycle that kept them.
+TEST(NetworkServices, KeptHandlesGoWithTheLifecycle)
+{
+    Fixture f;
+    f.run(f.lifecycle->startNetworkServices(false));
+    f.lifecycle.reset();
+    EXPECT_FALSE(globals().fileTransferServer);
+    EXPECT_FALSE(globals().permissionServer);
+    EXPECT_FALSE(globals().broadcast);
 }
 
 TEST(NetworkServices, WindowsSkipsBrowsing)
@@ -196,4 +214,15 @@ TEST(NetworkServices, PhoneBackFromBackgroundRestartsOnlyAfterThreeMinutes)
         else
             EXPECT_TRUE(f.services.calls.isEmpty()) << awayMs;
     }
+}
+
+// The restart pause used to resume into a destroyed lifecycle and its service set.
+TEST(NetworkServices, ALifecycleDestroyedDuringTheRestartPauseStartsNothing)
+{
+    Fixture f;
+    auto start = f.lifecycle->startNetworkServices(true);
+    f.lifecycle.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return start.isReady(); }));
+    EXPECT_TRUE(f.services.calls.isEmpty());
+    EXPECT_FALSE(globals().lastRebirth.has_value());
 }

@@ -56,8 +56,8 @@ Value entryValue(int i)
         registerRecordAdapters(store);
         auto box = store.openBox("userData");
         for (int i = first; i < first + kMaxPutsPerChild; ++i) {
-            box->put(entryKey(i), entryValue(i));
-            box->put("latest", Value::fromInteger(i));
+            if (!box->put(entryKey(i), entryValue(i)) || !box->put("latest", Value::fromInteger(i)))
+                _exit(2);
             if (write(reportFd, &i, sizeof i) != sizeof i)
                 _exit(3);
         }
@@ -138,12 +138,12 @@ TEST(CrashSafety, SigkillDuringABurstOfPutsKeepsEveryReturnedPut)
         registerRecordAdapters(store);
         auto box = store.openBox("userData");
         for (int i : allReported) {
-            const std::optional<Value> value = box->get(entryKey(i));
+            const std::optional<Value> value = box->get(entryKey(i)).value;
             ASSERT_TRUE(value.has_value()) << "lost put " << i << " in round " << round;
             EXPECT_TRUE(*value == entryValue(i)) << "damaged put " << i;
         }
         // The last reported index or a later, unreported one whose puts also committed.
-        EXPECT_GE(box->get("latest")->integer(), reported.last());
+        EXPECT_GE(box->get("latest").value->integer(), reported.last());
         EXPECT_EQ(integrityCheck(box->filePath()), "ok");
     }
 }

@@ -82,13 +82,13 @@ TEST_F(KeyValueStoreTest, EveryKindSurvivesReopeningTheBox)
     {
         auto box = store.openBox("userData");
         for (const auto& [key, value] : entries)
-            box->put(key, value);
+            ASSERT_TRUE(box->put(key, value));
     }
     KeyValueStore reopened(dir.path());
     registerRecordAdapters(reopened);
     auto box = reopened.openBox("userData");
     for (const auto& [key, value] : entries) {
-        const std::optional<Value> back = box->get(key);
+        const std::optional<Value> back = box->get(key).value;
         ASSERT_TRUE(back.has_value()) << key.toStdString();
         EXPECT_TRUE(*back == value) << key.toStdString() << " as " << back->kindName().toStdString();
     }
@@ -98,14 +98,14 @@ TEST_F(KeyValueStoreTest, EveryKindSurvivesReopeningTheBox)
 TEST_F(KeyValueStoreTest, AbsentKeysOverwritesAndKeyOrder)
 {
     auto box = store.openBox("userData");
-    EXPECT_EQ(box->get("VIBRATE"), std::nullopt);
+    EXPECT_EQ(box->get("VIBRATE").value, std::nullopt);
     EXPECT_FALSE(box->contains("VIBRATE"));
-    box->put("VIBRATE", Value::fromBool(true));
-    box->put("VIBRATE", Value::fromBool(false));
-    box->put("AUTO_DISCOVER", Value::fromText("kinds may change"));
+    ASSERT_TRUE(box->put("VIBRATE", Value::fromBool(true)));
+    ASSERT_TRUE(box->put("VIBRATE", Value::fromBool(false)));
+    ASSERT_TRUE(box->put("AUTO_DISCOVER", Value::fromText("kinds may change")));
     EXPECT_TRUE(box->contains("VIBRATE"));
     EXPECT_FALSE(box->contains("vibrate")) << "keys are case-sensitive";
-    EXPECT_FALSE(box->get("VIBRATE")->boolean());
+    EXPECT_FALSE(box->get("VIBRATE").value->boolean());
     EXPECT_EQ(box->keys(), QStringList({"AUTO_DISCOVER", "VIBRATE"}));
     EXPECT_EQ(box->name(), "userData");
 }
@@ -114,9 +114,9 @@ TEST_F(KeyValueStoreTest, KeysAreDataNeverSql)
 {
     auto box = store.openBox("dudid");
     const QString hostile = "x'); DROP TABLE entries; --";
-    box->put(hostile, Value::fromText("still here"));
-    box->put("other", Value::fromText("also here"));
-    EXPECT_EQ(box->get(hostile)->text(), "still here");
+    ASSERT_TRUE(box->put(hostile, Value::fromText("still here")));
+    ASSERT_TRUE(box->put("other", Value::fromText("also here")));
+    EXPECT_EQ(box->get(hostile).value->text(), "still here");
     EXPECT_EQ(box->keys().size(), 2);
 }
 
@@ -127,19 +127,19 @@ TEST_F(KeyValueStoreTest, WritesOfOneConnectionAreSeenByAnother)
     auto second = otherProcess.openBox("userData");
 
     // Read once before the write so a stale snapshot would show.
-    EXPECT_FALSE(second->get("name").has_value());
-    first->put("name", Value::fromText("Azure Oak"));
-    EXPECT_EQ(second->get("name")->text(), "Azure Oak");
+    EXPECT_FALSE(second->get("name").value.has_value());
+    ASSERT_TRUE(first->put("name", Value::fromText("Azure Oak")));
+    EXPECT_EQ(second->get("name").value->text(), "Azure Oak");
     EXPECT_TRUE(second->contains("name"));
-    second->put("name", Value::fromText("Misty Elm"));
-    EXPECT_EQ(first->get("name")->text(), "Misty Elm");
+    ASSERT_TRUE(second->put("name", Value::fromText("Misty Elm")));
+    EXPECT_EQ(first->get("name").value->text(), "Misty Elm");
     EXPECT_EQ(first->keys(), QStringList({"name"}));
 }
 
 TEST_F(KeyValueStoreTest, BoxIsAWalDatabaseNamedAfterTheBox)
 {
     auto box = store.openBox("userData");
-    box->put("id", Value::fromText("abc"));
+    ASSERT_TRUE(box->put("id", Value::fromText("abc")));
     const QString file = dir.file("userData.sqlite");
     EXPECT_EQ(box->filePath(), file);
     EXPECT_TRUE(QFileInfo::exists(file));
@@ -149,7 +149,7 @@ TEST_F(KeyValueStoreTest, BoxIsAWalDatabaseNamedAfterTheBox)
 TEST_F(KeyValueStoreTest, OpeningCreatesAMissingDataDirectory)
 {
     KeyValueStore nested(dir.file("a/b"));
-    nested.openBox("userData")->put("k", Value::fromBool(true));
+    ASSERT_TRUE(nested.openBox("userData")->put("k", Value::fromBool(true)));
     EXPECT_TRUE(QFileInfo::exists(dir.file("a/b/userData.sqlite")));
 }
 
@@ -174,28 +174,30 @@ TEST_F(KeyValueStoreTest, RegisteringTheSameTypeIdTwiceIsRefused)
 TEST_F(KeyValueStoreTest, ADamagedValueFailsNamingItsKeyAndSparesTheOthers)
 {
     auto box = store.openBox("userData");
-    box->put("good", Value::fromText("fine"));
+    ASSERT_TRUE(box->put("good", Value::fromText("fine")));
     // A device body that says three fields but holds two.
     const QByteArray damaged = QByteArray::fromHex("2c03" "00" "0101000000" "61" "01" "0101000000" "62");
     rawSql(box->filePath(), "INSERT INTO entries(key, value) VALUES('bad', ?1)", damaged);
 
-    const std::string error = errorOf([&] { box->get("bad"); });
-    EXPECT_THAT(error, HasSubstr("\"bad\""));
-    EXPECT_THAT(error, HasSubstr(kNotEnoughBytes));
-    EXPECT_EQ(box->get("good")->text(), "fine");
+    const StoreRead bad = box->get("bad");
+    EXPECT_EQ(bad.error.kind, StoreErrorKind::Damaged);
+    EXPECT_THAT(bad.error.message.toStdString(), HasSubstr("\"bad\""));
+    EXPECT_THAT(bad.error.message.toStdString(), HasSubstr(kNotEnoughBytes));
+    EXPECT_EQ(box->get("good").value->text(), "fine");
 
     rawSql(box->filePath(), "UPDATE entries SET value = ?1 WHERE key = 'bad'", QByteArray::fromHex("020100"));
-    EXPECT_THAT(errorOf([&] { box->get("bad"); }), HasSubstr("unexpected bytes"));
+    EXPECT_THAT(box->get("bad").error.message.toStdString(), HasSubstr("unexpected bytes"));
 }
 
 TEST_F(KeyValueStoreTest, AValueThatCannotBeEncodedWritesNothing)
 {
     KeyValueStore bare(dir.path());
     auto box = bare.openBox("userData");
-    box->put("group", Value::fromText("before"));
-    EXPECT_THROW(box->put("group", Value::fromRecord(std::make_shared<BroadcastGroup>("g", QList<BroadcastDevice>{}))),
-                 StoreError);
-    EXPECT_EQ(box->get("group")->text(), "before");
+    ASSERT_TRUE(box->put("group", Value::fromText("before")));
+    EXPECT_EQ(box->put("group", Value::fromRecord(std::make_shared<BroadcastGroup>("g", QList<BroadcastDevice>{})))
+                  .kind,
+              StoreErrorKind::NotEncodable);
+    EXPECT_EQ(box->get("group").value->text(), "before");
 }
 
 TEST_F(KeyValueStoreTest, AFileThatIsNotADatabaseIsAnError)
@@ -227,37 +229,38 @@ TEST_F(KeyValueStoreTest, APutWaitsForAnotherWritersTransaction)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     });
-    EXPECT_NO_THROW(box->put("app", Value::fromBool(true)));
+    EXPECT_TRUE(box->put("app", Value::fromBool(true)));
     cli.join();
     sqlite3_close(other);
-    EXPECT_TRUE(box->get("cli")->boolean());
-    EXPECT_TRUE(box->get("app")->boolean());
+    EXPECT_TRUE(box->get("cli").value->boolean());
+    EXPECT_TRUE(box->get("app").value->boolean());
 }
 
-TEST_F(KeyValueStoreTest, ReadAndWriteReturnFailuresAsValues)
+TEST_F(KeyValueStoreTest, GetAndPutReturnFailuresAsValues)
 {
     KeyValueStore bare(dir.path());
     auto box = bare.openBox("userData");
-    ASSERT_TRUE(box->write("good", Value::fromText("fine")));
+    ASSERT_TRUE(box->put("good", Value::fromText("fine")));
     rawSql(box->filePath(), "INSERT INTO entries(key, value) VALUES('bad', ?1)", QByteArray::fromHex("00"));
 
-    const StoreRead good = box->read("good");
+    const StoreRead good = box->get("good");
     ASSERT_TRUE(good.ok());
     EXPECT_EQ(good.value->text(), "fine");
-    const StoreRead absent = box->read("never");
+    const StoreRead absent = box->get("never");
     EXPECT_TRUE(absent.ok());
     EXPECT_FALSE(absent.value.has_value());
-    const StoreRead bad = box->read("bad");
+    const StoreRead bad = box->get("bad");
     EXPECT_EQ(bad.error.kind, StoreErrorKind::Damaged);
     EXPECT_THAT(bad.error.message.toStdString(), HasSubstr("\"bad\""));
 
     const StoreResult refused =
-        box->write("good", Value::fromRecord(std::make_shared<BroadcastGroup>("g", QList<BroadcastDevice>{})));
+        box->put("good", Value::fromRecord(std::make_shared<BroadcastGroup>("g", QList<BroadcastDevice>{})));
     EXPECT_EQ(refused.kind, StoreErrorKind::NotEncodable);
-    EXPECT_EQ(box->read("good").value->text(), "fine");
+    EXPECT_EQ(box->get("good").value->text(), "fine");
 
     rawSql(box->filePath(), "DROP TABLE entries");
-    EXPECT_EQ(box->read("good").error.kind, StoreErrorKind::Unavailable);
-    EXPECT_EQ(box->write("good", Value::fromText("x")).kind, StoreErrorKind::Unavailable);
-    EXPECT_EQ(box->tryContains("good"), std::nullopt);
+    EXPECT_EQ(box->get("good").error.kind, StoreErrorKind::Unavailable);
+    EXPECT_EQ(box->put("good", Value::fromText("x")).kind, StoreErrorKind::Unavailable);
+    EXPECT_FALSE(box->contains("good"));
+    EXPECT_TRUE(box->keys().isEmpty());
 }

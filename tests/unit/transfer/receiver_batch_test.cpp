@@ -347,7 +347,7 @@ TEST(ReceiverBatch, PhoneReceiverMakesItsPictureFolder)
 TEST(ReceiverBatch, DamagedOverwriteSettingKeepsBothFiles)
 {
     Receiver r;
-    ASSERT_TRUE(r.context->userData().write("OVERWRITE", store::Value::fromText("not a boolean")));
+    ASSERT_TRUE(r.context->userData().put("OVERWRITE", store::Value::fromText("not a boolean")));
     ASSERT_EQ(r.receive("same.txt | 3 | 1 | 3", "one"), "FINISHED");
     ASSERT_EQ(r.receive("same.txt | 3 | 1 | 3", "two"), "FINISHED");
     EXPECT_EQ(readAll(r.storage() + "/same.txt"), "one");
