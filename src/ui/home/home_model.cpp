@@ -119,7 +119,7 @@ bool HomeModel::dropFiles(const QList<QUrl>& urls)
     // Phones take files from their pickers and the share sheet, never from a drag.
     if (!isDesktop(m_context.platform().kind()))
         return true;
-    const QList<OvraFile> dropped = genFiles(localPaths(urls));
+    const QList<OvraFile> dropped = genFiles(localPaths(urls), m_context.platform().kind());
     if (dropped.isEmpty())
         return true;
     if (dropped.size() + fileCount() > kMaxAttachedFiles)

@@ -342,13 +342,45 @@ TEST(FileSelection, MissingPickedFileGivesNothingAndIsLogged)
     EXPECT_TRUE(ui::selectFiles({}, bench.context->log()).isEmpty());
 }
 
-TEST(FileSelection, DroppedNamesFollowTheLastSlash)
+TEST(FileSelection, DroppedNamesFollowThePlatformsLastSeparator)
 {
-    const auto files = ui::genFiles({"/home/u/a.txt", "C:\\Users\\u\\b.txt", "plain"});
-    ASSERT_EQ(files.size(), 3);
-    EXPECT_EQ(files[0].name, "a.txt");
-    EXPECT_EQ(files[1].name, "C:\\Users\\u\\b.txt");
-    EXPECT_EQ(files[2].name, "plain");
+    struct Case {
+        PlatformKind kind;
+        QString path;
+        QString name;
+    };
+    const Case cases[] = {
+        {PlatformKind::Linux, "/home/u/a.txt", "a.txt"},
+        {PlatformKind::Linux, "plain", "plain"},
+        // A backslash is an ordinary character of a file name here.
+        {PlatformKind::Linux, "/home/u/odd\\name.txt", "odd\\name.txt"},
+        {PlatformKind::MacOS, "/Users/u/Desktop/b c.pdf", "b c.pdf"},
+        {PlatformKind::Windows, "C:\\Users\\u\\b.txt", "b.txt"},
+        {PlatformKind::Windows, "\\\\server\\share\\c.zip", "c.zip"},
+        // What a file URL of a Windows drive gives back as a path.
+        {PlatformKind::Windows, "/C:/Users/u/d.txt", "d.txt"},
+        {PlatformKind::Windows, "/C:\\Users\\u/mixed\\e.txt", "e.txt"},
+        {PlatformKind::Windows, "f.txt", "f.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const auto files = ui::genFiles({c.path}, c.kind);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(files[0].name, c.name);
+        EXPECT_EQ(files[0].path, c.path);
+        EXPECT_EQ(files[0].id.size(), ui::kDroppedIdLength);
+    }
+}
+
+TEST(HomeScreen, WindowsDropOfABackslashUrlIsNamedAfterTheLastBackslash)
+{
+    HomeBench bench(PlatformKind::Windows);
+    ASSERT_TRUE(bench.home->dropFiles({QUrl(QStringLiteral("file:///C:%5CUsers%5Cu%5Creport.pdf")),
+                                       QUrl::fromLocalFile(QStringLiteral("/C:/Users/u/photo.jpg"))}));
+    const auto files = bench.providers.sending.files();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0].name, "report.pdf");
+    EXPECT_EQ(files[1].name, "photo.jpg");
 }
 
 TEST(DiscoveryIndicator, WithoutAutoDiscoverARetryStartsTheNextSweep)
