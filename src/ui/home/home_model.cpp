@@ -137,6 +137,7 @@ DeviceTileModel* HomeModel::createTile(QObject* owner)
 {
     auto* tile = new DeviceTileModel(m_providers.main, m_providers.sending, m_hooks.picker,
                                      m_context.log(), m_hooks.flows, owner);
+    tile->setAsksFileKind(m_context.platform().kind() == PlatformKind::iOS);
     QJSEngine::setObjectOwnership(tile, QJSEngine::CppOwnership);
     return tile;
 }

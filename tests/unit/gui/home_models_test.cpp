@@ -172,6 +172,59 @@ TEST(DeviceTile, DesktopAsksTheWindowsDialogAndSendsItsAnswer)
     EXPECT_EQ(bench.started[0][0].name, "doc.txt");
 }
 
+TEST(DeviceTile, IosAsksTheKindFirstAndOnlyAPickStartsASend)
+{
+    TileBench bench(PlatformKind::iOS);
+    bench.tile->setAsksFileKind(true);
+    QSignalSpy wanted(bench.tile.get(), &DeviceTileModel::fileKindWanted);
+    QSignalSpy chosen(bench.tile.get(), &DeviceTileModel::filesChosen);
+    // An attachment cannot happen on a phone; should one be there, the chooser still comes first.
+    bench.providers.sending.setFiles({{"a.txt", "aaaaaaaa", bench.file("a.txt")}});
+    bench.sim.platform->clearCalls();
+    bench.tile->send();
+    EXPECT_EQ(wanted.size(), 1);
+    EXPECT_TRUE(bench.sim.platform->calls().isEmpty());
+    EXPECT_TRUE(bench.started.isEmpty());
+
+    struct Case {
+        DeviceTileModel::FileKind kind;
+        const char* call;
+    };
+    for (const Case& c : {Case{DeviceTileModel::Files, "pickFiles"},
+                          Case{DeviceTileModel::Images, "pickFromGallery(images)"},
+                          Case{DeviceTileModel::Video, "pickFromGallery(video)"}}) {
+        SCOPED_TRACE(c.call);
+        bench.sim.platform->clearCalls();
+        bench.sim.platform->setPickedFiles({});
+        bench.tile->chooseFiles(c.kind);
+        EXPECT_EQ(bench.sim.platform->calls(), QStringList{c.call});
+        EXPECT_EQ(chosen.size(), 0); // cancelled: the chooser stays open
+        EXPECT_TRUE(bench.started.isEmpty());
+    }
+
+    const QStringList images{bench.file("IMG_1.jpg"), bench.file("IMG_2.jpg")};
+    bench.sim.platform->setPickedFiles(images);
+    bench.tile->chooseFiles(DeviceTileModel::Images);
+    EXPECT_EQ(chosen.size(), 1);
+    ASSERT_EQ(bench.started.size(), 1);
+    ASSERT_EQ(bench.started[0].size(), 2);
+    EXPECT_EQ(bench.started[0][0].name, "IMG_1.jpg");
+    EXPECT_EQ(bench.started[0][1].name, "IMG_2.jpg");
+    EXPECT_TRUE(bench.tile->busy());
+}
+
+TEST(DeviceTile, ChooserAnsweredWhileAnotherUploadRunsIsRefused)
+{
+    TileBench bench(PlatformKind::iOS);
+    bench.tile->setAsksFileKind(true);
+    bench.sim.platform->setPickedFiles({bench.file("v.mov")});
+    bench.providers.sending.setSending(true);
+    bench.tile->chooseFiles(DeviceTileModel::Video);
+    EXPECT_TRUE(bench.started.isEmpty());
+    ASSERT_EQ(bench.toasts.size(), 1);
+    EXPECT_EQ(bench.toasts[0].text, DeviceTileModel::kAlreadySendingText);
+}
+
 // Regression: a tile whose services were not running stayed busy for ever.
 TEST(DeviceTile, NoServicesMeansTransferFailedNotABusyTile)
 {
