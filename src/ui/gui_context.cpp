@@ -182,10 +182,9 @@ ui::HomeModel* GuiContext::createHome(QObject* owner)
     // a restart of the services keeps the screen.
     QPointer<Shell> shell = m_shell;
     ui::HomeModel::Hooks hooks;
-    // Phones have pickers of their own (the simulated platform stands in for them); a desktop's
-    // window shows its file dialog instead.
-    if (!isDesktop())
-        hooks.picker = dynamic_cast<FilePicker*>(&m_context.platform());
+    // Phones have pickers of their own, and so has the simulated platform of any kind (window
+    // tests attach files through it); a real desktop's window shows its file dialog instead.
+    hooks.picker = dynamic_cast<FilePicker*>(&m_context.platform());
     hooks.rebirth = [this] { rebirthOvra(); };
     hooks.sweep = [shell] {
         if (ShellServices* services = shownServices(shell); services && services->started())

@@ -20,7 +20,8 @@ const QStringList& screenshotPages()
         QStringLiteral("history"),      QStringLiteral("error-log"),
         QStringLiteral("reset-confirm"), QStringLiteral("home"),
         QStringLiteral("home-devices"), QStringLiteral("home-receiving"),
-        QStringLiteral("home-attached"), QStringLiteral("home-drag")};
+        QStringLiteral("home-attached"), QStringLiteral("home-drag"),
+        QStringLiteral("file-choice")};
     return pages;
 }
 

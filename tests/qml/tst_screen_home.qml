@@ -106,6 +106,12 @@ TestCase {
         tryCompare(findChild(page, "attachedFilesPanel"), "v", 1, 5000) // slid in
         mouseClick(findChild(page, "clearFilesButton"))
         compare(testHost.attachedCount(), 0)
+        page.dropUrls(urls(2, "d"))
+        tryCompare(findChild(page, "attachedCount"), "text", "2 files attached")
+        findChild(page, "clearFilesButton").forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        compare(testHost.attachedCount(), 0)
+        tryCompare(findChild(page, "attachedFilesPanel"), "v", 0, 5000) // slid away
     }
 
     function test_drag_dims_and_shows_the_badge() {

@@ -12,6 +12,7 @@ In a test:
     from ovra_window import Window, ovra, fail
 
     with Window("win", "127.0.0.2") as w:             # build/ovra --data-dir win --address ...
+                                                      # (extra_args=, env= for more)
         field = w.find(pyatspi.ROLE_TEXT, "Device name")
         w.type_text(field, "Kitchen")
         w.press(w.find(pyatspi.ROLE_PUSH_BUTTON, "Finish"))
@@ -196,19 +197,20 @@ def describe(root, limit=400):
 class Window:
     """One `ovra` window on a pinned address with its own data directory."""
 
-    def __init__(self, data_dir, address, log_path=None, extra_args=()):
+    def __init__(self, data_dir, address, log_path=None, extra_args=(), env=None):
         if not address.startswith("127."):
             fail(f"window tests stay on loopback; {address} is not")
         self.data_dir = data_dir
         self.address = address
         self.log_path = log_path or f"{data_dir}.window.log"
         self.extra_args = list(extra_args)
+        self.env = dict(env or {})
         self.process = None
         self._app = None
 
     def __enter__(self):
         self.process = Process([binary(), "--data-dir", self.data_dir, "--address", self.address,
-                                *self.extra_args], self.log_path, _window_env())
+                                *self.extra_args], self.log_path, {**_window_env(), **self.env})
         return self
 
     def __exit__(self, *exc):

@@ -20,6 +20,7 @@ std::unique_ptr<Platform> makePlatform(const RunOptions& options)
             platform->setWifiIpv4(*options.address);
             platform->setInterfaces({{QStringLiteral("sim0"), {*options.address}}});
         }
+        platform->setPickedFiles(options.pickedFiles);
         return platform;
     }
     return std::make_unique<LinuxPlatform>(

@@ -1,5 +1,6 @@
 #include "core/context/run_options.h"
 
+#include <QDir>
 #include <QHostAddress>
 #include <QProcessEnvironment>
 
@@ -27,6 +28,8 @@ RunOptionsResult parseRunOptions(const QStringList& arguments)
     if (env.contains(QStringLiteral("OVRA_ADDRESS")))
         options.address = env.value(QStringLiteral("OVRA_ADDRESS"));
     QString platformText = env.value(QStringLiteral("OVRA_PLATFORM"));
+    options.pickedFiles = env.value(QStringLiteral("OVRA_PICKED_FILES"))
+                              .split(QDir::listSeparator(), Qt::SkipEmptyParts);
 
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];

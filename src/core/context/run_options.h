@@ -15,6 +15,9 @@ struct RunOptions {
     std::optional<QString> dataDirectory;
     std::optional<QString> address;
     std::optional<PlatformKind> simulatedPlatform;
+    // What the simulated platform's user picks in its file and gallery pickers (env
+    // OVRA_PICKED_FILES, paths separated like PATH); window tests attach files through it.
+    QStringList pickedFiles;
     QStringList arguments; // what remains once the common options are taken out
 };
 

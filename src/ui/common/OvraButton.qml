@@ -14,6 +14,9 @@ AuBouncer {
     property string glyph: ""
     property real glyphSize: 14
     property real sidePadding: 14
+    property string glyphStyle: "solid"
+    // Between the glyph and the label.
+    property real gap: 8
     Accessible.role: Accessible.Button
     accessibleName: text
     focusRadius: radius
@@ -29,12 +32,13 @@ AuBouncer {
 
         Row {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: button.gap
 
             AuGlyph {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: button.glyph !== ""
                 glyph: button.glyph
+                glyphStyle: button.glyphStyle
                 size: button.glyphSize
                 color: button.labelColor
             }
@@ -47,7 +51,7 @@ AuBouncer {
                 // One line: no extra leading that would push the label off centre.
                 lineHeight: 1
                 width: Math.min(implicitWidth, Math.max(0, button.width - 2 * button.sidePadding
-                                                        - (button.glyph !== "" ? button.glyphSize + 8 : 0)))
+                                                        - (button.glyph !== "" ? button.glyphSize + button.gap : 0)))
             }
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import Ovra.Components
+import Ovra.Ui
 import Ovra.Ui.Native
 
 // One discovered device: its platform and name, and the round send button with the spinner or
@@ -16,6 +17,8 @@ Item {
     signal pickFiles(var tileModel)
 
     readonly property DeviceTileModel tileModel: home.createTile(tile)
+    // The file-kind chooser while it is open (iOS).
+    property var choiceSheet: null
     property real initAnim: 0
     property real opacityAnim: 0
 
@@ -31,7 +34,14 @@ Item {
         target: tile.tileModel
         function onToast(text, kind) { Au.showAuToast(tile, text, kind) }
         function onPickerWanted() { tile.pickFiles(tile.tileModel) }
+        function onFileKindWanted() {
+            const opened = Au.showAuBottomSheet(tile, fileChoice, BottomSheetSize.Custom, 174,
+                                                { chooser: tile.tileModel })
+            tile.choiceSheet = opened.popup || null
+            opened.then(() => { if (tile) tile.choiceSheet = null })
+        }
     }
+    Component { id: fileChoice; FileChoiceSheet {} }
 
     Item {
         id: row

@@ -41,6 +41,10 @@ void DeviceTileModel::send()
         emit toast(kAlreadySendingText, 2);
         return;
     }
+    if (m_asksFileKind) {
+        emit fileKindWanted();
+        return;
+    }
     const QList<OvraFile> attached = m_sending.files();
     if (!attached.isEmpty()) {
         start(attached);
@@ -68,6 +72,31 @@ void DeviceTileModel::sendPicked(const QList<QUrl>& urls)
         return;
     }
     start(selectFiles(paths, m_log));
+}
+
+void DeviceTileModel::chooseFiles(FileKind kind)
+{
+    if (!m_picker)
+        return;
+    QPointer<DeviceTileModel> self(this);
+    auto picked = [self](const QStringList& paths) {
+        if (!self || paths.isEmpty())
+            return;
+        const QList<OvraFile> files = selectFiles(paths, self->m_log);
+        if (files.isEmpty())
+            return;
+        emit self->filesChosen();
+        // The chooser may have stayed open while another tile began its upload.
+        if (self->m_sending.sending()) {
+            emit self->toast(kAlreadySendingText, 2);
+            return;
+        }
+        self->start(files);
+    };
+    if (kind == Files)
+        m_picker->pickFiles(std::move(picked));
+    else
+        m_picker->pickFromGallery(kind == Video, std::move(picked));
 }
 
 void DeviceTileModel::start(const QList<OvraFile>& files)

@@ -36,6 +36,10 @@ class DeviceTileModel : public QObject {
 public:
     static inline const QString kAlreadySendingText = QStringLiteral("Already sending file to a device!");
 
+    // The pickers the file-kind chooser offers.
+    enum FileKind { Files, Images, Video };
+    Q_ENUM(FileKind)
+
     // Starts one flow for `files` to `ip` whose signals reach `tile`'s on* slots; false when no
     // flow can be made (the network services are not running).
     using FlowStarter =
@@ -46,6 +50,10 @@ public:
 
     static bool needsSpeedProbe(qint64 totalBytes) { return totalBytes > SendFlow::speedProbeThreshold; }
 
+    // iOS asks which kind of file first (fileKindWanted, answered by chooseFiles) and never
+    // sends an attachment.
+    void setAsksFileKind(bool asks) { m_asksFileKind = asks; }
+
     OvraDevice device() const { return m_device; }
     void setDevice(const OvraDevice& device);
     bool busy() const { return m_busy; }
@@ -55,6 +63,9 @@ public:
     // desktops, whose window asks with its own dialog: pickerWanted, answered by sendPicked).
     Q_INVOKABLE void send();
     Q_INVOKABLE void sendPicked(const QList<QUrl>& urls);
+    // The chooser's answer: opens the platform's picker of that kind and sends what it picks
+    // (filesChosen first); a cancelled picker changes nothing, so the chooser stays open.
+    Q_INVOKABLE void chooseFiles(ovra::ui::DeviceTileModel::FileKind kind);
 
     // The running flow's events.
     void onConnected();
@@ -67,6 +78,8 @@ signals:
     void busyChanged();
     void estimatedMsChanged();
     void pickerWanted();
+    void fileKindWanted();
+    void filesChosen();
     // kind: 0 neutral, 2 error, 3 success.
     void toast(const QString& text, int kind);
 
@@ -83,6 +96,7 @@ private:
     logger::LogService& m_log;
     FlowStarter m_starter;
     OvraDevice m_device;
+    bool m_asksFileKind = false;
     bool m_busy = false;
     bool m_connected = false;
     bool m_uploading = false;

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace ovra::ui {
 
 QList<OvraFile> selectFiles(const QStringList& paths, logger::LogService& log)
@@ -28,12 +30,14 @@ QList<OvraFile> selectFiles(const QStringList& paths, logger::LogService& log)
     return files;
 }
 
-QList<OvraFile> genFiles(const QStringList& paths)
+QList<OvraFile> genFiles(const QStringList& paths, PlatformKind kind)
 {
     QList<OvraFile> files;
     for (const QString& path : paths) {
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        files.append({slash < 0 ? path : path.mid(slash + 1), getRandomString(kDroppedIdLength), path});
+        qsizetype separator = path.lastIndexOf(QLatin1Char('/'));
+        if (kind == PlatformKind::Windows)
+            separator = std::max(separator, path.lastIndexOf(QLatin1Char('\\')));
+        files.append({separator < 0 ? path : path.mid(separator + 1), getRandomString(kDroppedIdLength), path});
     }
     return files;
 }

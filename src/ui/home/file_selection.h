@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ovra_file.h"
+#include "platform/platform_kind.h"
 
 #include <QList>
 #include <QStringList>
@@ -22,9 +23,10 @@ constexpr int kMaxAttachedFiles = 4;
 // file on disk empties the answer and is written to the error log as "FILE_SELECT".
 QList<OvraFile> selectFiles(const QStringList& paths, logger::LogService& log);
 
-// Records for dropped files, in drop order: the name is what follows the path's last forward
-// slash (a Windows path keeps its backslashes), nothing is opened or checked.
-QList<OvraFile> genFiles(const QStringList& paths);
+// Records for dropped files, in drop order: the name is what follows the path's last separator
+// (on Windows a backslash or a slash, elsewhere a slash only, as a backslash may be part of a
+// file name there); nothing is opened or checked.
+QList<OvraFile> genFiles(const QStringList& paths, PlatformKind kind);
 
 // Local paths of file URLs (a drop's text/uri-list or a dialog's answer); other URLs are left out.
 QStringList localPaths(const QList<QUrl>& urls);

@@ -119,7 +119,7 @@ bool HomeModel::dropFiles(const QList<QUrl>& urls)
     // Phones take files from their pickers and the share sheet, never from a drag.
     if (!isDesktop(m_context.platform().kind()))
         return true;
-    const QList<OvraFile> dropped = genFiles(localPaths(urls));
+    const QList<OvraFile> dropped = genFiles(localPaths(urls), m_context.platform().kind());
     if (dropped.isEmpty())
         return true;
     if (dropped.size() + fileCount() > kMaxAttachedFiles)
@@ -137,6 +137,7 @@ DeviceTileModel* HomeModel::createTile(QObject* owner)
 {
     auto* tile = new DeviceTileModel(m_providers.main, m_providers.sending, m_hooks.picker,
                                      m_context.log(), m_hooks.flows, owner);
+    tile->setAsksFileKind(m_context.platform().kind() == PlatformKind::iOS);
     QJSEngine::setObjectOwnership(tile, QJSEngine::CppOwnership);
     return tile;
 }

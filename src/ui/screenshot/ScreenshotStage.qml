@@ -35,6 +35,7 @@ Item {
     Component { id: privacySheet; PrivacyPolicySheet {} }
     Component { id: rateDialog; RateAppDialog {} }
     Component { id: getOnOtherSheet; GetOnOtherSheet {} }
+    Component { id: fileChoiceSheet; FileChoiceSheet {} }
 
     Loader {
         id: background
@@ -68,6 +69,9 @@ Item {
             break
         case "get-on-other":
             opened(Au.showAuBottomSheet(stage, getOnOtherSheet, BottomSheetSize.Custom, 310))
+            break
+        case "file-choice":
+            opened(Au.showAuBottomSheet(stage, fileChoiceSheet, BottomSheetSize.Custom, 174))
             break
         case "error-log":
             opened(item.showErrorLog())

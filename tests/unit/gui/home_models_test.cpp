@@ -174,6 +174,59 @@ TEST(DeviceTile, DesktopAsksTheWindowsDialogAndSendsItsAnswer)
     EXPECT_EQ(bench.started[0][0].name, "doc.txt");
 }
 
+TEST(DeviceTile, IosAsksTheKindFirstAndOnlyAPickStartsASend)
+{
+    TileBench bench(PlatformKind::iOS);
+    bench.tile->setAsksFileKind(true);
+    QSignalSpy wanted(bench.tile.get(), &DeviceTileModel::fileKindWanted);
+    QSignalSpy chosen(bench.tile.get(), &DeviceTileModel::filesChosen);
+    // An attachment cannot happen on a phone; should one be there, the chooser still comes first.
+    bench.providers.sending.setFiles({{"a.txt", "aaaaaaaa", bench.file("a.txt")}});
+    bench.sim.platform->clearCalls();
+    bench.tile->send();
+    EXPECT_EQ(wanted.size(), 1);
+    EXPECT_TRUE(bench.sim.platform->calls().isEmpty());
+    EXPECT_TRUE(bench.started.isEmpty());
+
+    struct Case {
+        DeviceTileModel::FileKind kind;
+        const char* call;
+    };
+    for (const Case& c : {Case{DeviceTileModel::Files, "pickFiles"},
+                          Case{DeviceTileModel::Images, "pickFromGallery(images)"},
+                          Case{DeviceTileModel::Video, "pickFromGallery(video)"}}) {
+        SCOPED_TRACE(c.call);
+        bench.sim.platform->clearCalls();
+        bench.sim.platform->setPickedFiles({});
+        bench.tile->chooseFiles(c.kind);
+        EXPECT_EQ(bench.sim.platform->calls(), QStringList{c.call});
+        EXPECT_EQ(chosen.size(), 0); // cancelled: the chooser stays open
+        EXPECT_TRUE(bench.started.isEmpty());
+    }
+
+    const QStringList images{bench.file("IMG_1.jpg"), bench.file("IMG_2.jpg")};
+    bench.sim.platform->setPickedFiles(images);
+    bench.tile->chooseFiles(DeviceTileModel::Images);
+    EXPECT_EQ(chosen.size(), 1);
+    ASSERT_EQ(bench.started.size(), 1);
+    ASSERT_EQ(bench.started[0].size(), 2);
+    EXPECT_EQ(bench.started[0][0].name, "IMG_1.jpg");
+    EXPECT_EQ(bench.started[0][1].name, "IMG_2.jpg");
+    EXPECT_TRUE(bench.tile->busy());
+}
+
+TEST(DeviceTile, ChooserAnsweredWhileAnotherUploadRunsIsRefused)
+{
+    TileBench bench(PlatformKind::iOS);
+    bench.tile->setAsksFileKind(true);
+    bench.sim.platform->setPickedFiles({bench.file("v.mov")});
+    bench.providers.sending.setSending(true);
+    bench.tile->chooseFiles(DeviceTileModel::Video);
+    EXPECT_TRUE(bench.started.isEmpty());
+    ASSERT_EQ(bench.toasts.size(), 1);
+    EXPECT_EQ(bench.toasts[0].text, DeviceTileModel::kAlreadySendingText);
+}
+
 // Regression: a tile whose services were not running stayed busy for ever.
 TEST(DeviceTile, NoServicesMeansTransferFailedNotABusyTile)
 {
@@ -344,13 +397,45 @@ TEST(FileSelection, MissingPickedFileGivesNothingAndIsLogged)
     EXPECT_TRUE(ui::selectFiles({}, bench.context->log()).isEmpty());
 }
 
-TEST(FileSelection, DroppedNamesFollowTheLastSlash)
+TEST(FileSelection, DroppedNamesFollowThePlatformsLastSeparator)
 {
-    const auto files = ui::genFiles({"/home/u/a.txt", "C:\\Users\\u\\b.txt", "plain"});
-    ASSERT_EQ(files.size(), 3);
-    EXPECT_EQ(files[0].name, "a.txt");
-    EXPECT_EQ(files[1].name, "C:\\Users\\u\\b.txt");
-    EXPECT_EQ(files[2].name, "plain");
+    struct Case {
+        PlatformKind kind;
+        QString path;
+        QString name;
+    };
+    const Case cases[] = {
+        {PlatformKind::Linux, "/home/u/a.txt", "a.txt"},
+        {PlatformKind::Linux, "plain", "plain"},
+        // A backslash is an ordinary character of a file name here.
+        {PlatformKind::Linux, "/home/u/odd\\name.txt", "odd\\name.txt"},
+        {PlatformKind::MacOS, "/Users/u/Desktop/b c.pdf", "b c.pdf"},
+        {PlatformKind::Windows, "C:\\Users\\u\\b.txt", "b.txt"},
+        {PlatformKind::Windows, "\\\\server\\share\\c.zip", "c.zip"},
+        // What a file URL of a Windows drive gives back as a path.
+        {PlatformKind::Windows, "/C:/Users/u/d.txt", "d.txt"},
+        {PlatformKind::Windows, "/C:\\Users\\u/mixed\\e.txt", "e.txt"},
+        {PlatformKind::Windows, "f.txt", "f.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const auto files = ui::genFiles({c.path}, c.kind);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(files[0].name, c.name);
+        EXPECT_EQ(files[0].path, c.path);
+        EXPECT_EQ(files[0].id.size(), ui::kDroppedIdLength);
+    }
+}
+
+TEST(HomeScreen, WindowsDropOfABackslashUrlIsNamedAfterTheLastBackslash)
+{
+    HomeBench bench(PlatformKind::Windows);
+    ASSERT_TRUE(bench.home->dropFiles({QUrl(QStringLiteral("file:///C:%5CUsers%5Cu%5Creport.pdf")),
+                                       QUrl::fromLocalFile(QStringLiteral("/C:/Users/u/photo.jpg"))}));
+    const auto files = bench.providers.sending.files();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0].name, "report.pdf");
+    EXPECT_EQ(files[1].name, "photo.jpg");
 }
 
 TEST(DiscoveryIndicator, WithoutAutoDiscoverARetryStartsTheNextSweep)
