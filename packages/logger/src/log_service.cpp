@@ -97,6 +97,18 @@ LogResult guarded(Call&& call) noexcept
     }
 }
 
+// The file's bytes as the uploader will read them; nullopt (and a note) when it cannot be read.
+std::optional<QByteArray> guardedRead(const QString& path) noexcept
+{
+    try {
+        return telemetry_io::readIfExists(path);
+    } catch (...) {
+        qCWarning(lcLogger).noquote() << "Cannot read" << path << "for the upload:"
+                                      << resultOf(std::current_exception()).message;
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 // The documents of a deferral: loaded on first use, written when dirty.
@@ -386,6 +398,60 @@ void LogService::flushPending()
         m_deferred->historyDirty = false;
         telemetry_io::replaceContent(historyPath(), encode(*m_deferred->history));
     }
+}
+
+// ---- Daily upload ----
+
+QCoro::Task<void> LogService::uploadLog(TelemetryUploader& uploader, QString name)
+{
+    // Counts held back by a deferral belong in the file that goes up now.
+    if (const LogResult flushed = flushTelemetry(); !flushed)
+        qCWarning(lcLogger).noquote() << "Cannot write pending telemetry before the upload:" << flushed.message;
+
+    // Each file is settled as soon as its own upload succeeded: a failure of the next upload is
+    // then logged into a fresh log instead of into one about to be removed.
+    if (const auto log = openLog(false)) {
+        const auto sent = guardedRead(*log);
+        if (sent && co_await uploader.uploadFile(*log, QStringLiteral("errorLogs/") + name + QStringLiteral(".clog"))) {
+            if (const LogResult settled = guarded([&] { settleUploadedLog(*sent); }); !settled)
+                qCWarning(lcLogger).noquote() << "Cannot remove the uploaded error log:" << settled.message;
+        }
+    }
+    if (const auto analytics = openAnalytics(false)) {
+        const auto sent = guardedRead(*analytics);
+        if (sent && co_await uploader.uploadFile(*analytics, name + QStringLiteral(".clog"))) {
+            if (const LogResult settled = guarded([&] { settleUploadedAnalytics(*sent); }); !settled)
+                qCWarning(lcLogger).noquote() << "Cannot remove the uploaded usage counts:" << settled.message;
+        }
+    }
+}
+
+void LogService::settleUploadedLog(const QByteArray& uploaded)
+{
+    const QString path = logPath();
+    const auto current = telemetry_io::readIfExists(path);
+    // Cleared or replaced while it was on its way: what is there now was not uploaded.
+    if (!current || !current->startsWith(uploaded))
+        return;
+    telemetry_io::remove(path);
+    const QByteArray later = current->mid(uploaded.size());
+    if (later.isEmpty())
+        return;
+    // Entries appended during the upload open the next period's log, under a header of its own.
+    telemetry_io::append(createLog(), later);
+}
+
+void LogService::settleUploadedAnalytics(const QByteArray& uploaded)
+{
+    const QString path = analyticsPath();
+    const auto current = telemetry_io::readIfExists(path);
+    // Counts changed meanwhile (on disk or pending in a deferral) hold the uploaded ones too and
+    // cannot be split: keep them for the next upload.
+    if (!current || *current != uploaded || m_deferred->analyticsDirty)
+        return;
+    telemetry_io::remove(path);
+    // A deferral still running must not write its copy of the uploaded counts back.
+    m_deferred->analytics.reset();
 }
 
 // ---- Designed texts ----
