@@ -65,6 +65,7 @@ DeploymentConfig DeploymentConfig::parse(const QByteArray& text)
     config.cloud.endpoint = v.value("cloud/endpoint");
     config.cloud.accessKey = v.value("cloud/access_key");
     config.cloud.bucket = v.value("cloud/bucket", QStringLiteral("analytics-and-logs"));
+    config.cloud.caFile = v.value("cloud/ca_file");
     config.links.downloadPage = v.value("links/download_page");
     config.links.licenceTerms = v.value("links/licence_terms");
     config.links.photoProfile = v.value("links/photo_profile");

@@ -26,6 +26,7 @@ struct CloudSettings {
     QString endpoint;
     QString accessKey;
     QString bucket;
+    QString caFile;  // extra CA certificates (PEM) for a private endpoint; relative to the assets
 };
 
 struct LinkSettings {

@@ -22,13 +22,17 @@ public:
                   SecureTransport& tls, NotificationService& notifications,
                   QObject* parent = nullptr);
 
-    // Starts the services in their fixed order and follows the application state; once.
+    // Starts the daily telemetry check and the services in their fixed order, and follows the
+    // application state; once.
     void start();
     bool started() const { return m_started; }
     ServiceAssembly& live() { return m_live; }
     NetworkServices& lifecycle() { return m_lifecycle; }
 
 private:
+    void startDailyUpload();
+
+    AppContext& m_context;
     ServiceAssembly m_live;
     NetworkServices m_lifecycle;
     bool m_started = false;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <unordered_set>
 #include <iostream>
 
 namespace ovra::logger {
@@ -45,6 +46,59 @@ nlohmann::ordered_json decodeHistory(const QByteArray& text)
     for (const auto& [id, entry] : history.items())
         TransferHistoryFile::fromMap(entry);
     return history;
+}
+
+// The keys of the top-level object in the order they appear, from one pass of the SAX parser.
+struct TopLevelKeys : nlohmann::json_sax<nlohmann::json> {
+    std::vector<std::string> keys;
+    int depth = 0;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return ++depth, true; }
+    bool key(string_t& name) override
+    {
+        if (depth == 1)
+            keys.push_back(name);
+        return true;
+    }
+    bool end_object() override { return --depth, true; }
+    bool start_array(std::size_t) override { return ++depth, true; }
+    bool end_array() override { return --depth, true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+// The history's entries in member order, for reading only. Parsing into an ordered_json object
+// is quadratic, since each member is looked up among the ones before it (10,000 entries took a
+// third of a second); the plain document is a tree, and the member order comes from a second,
+// linear SAX pass. As in an ordered object, a repeated id keeps its first place and last value.
+QList<TransferHistoryFile> decodeHistoryEntries(const QByteArray& text)
+{
+    QList<TransferHistoryFile> entries;
+    if (text.isEmpty())
+        return entries;
+    nlohmann::json history;
+    try {
+        history = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::exception& error) {
+        throw LogError(std::string("History is not valid JSON: ") + error.what());
+    }
+    if (!history.is_object())
+        throw LogError("History is not a JSON object");
+    TopLevelKeys order;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &order);
+    std::unordered_set<std::string> seen;
+    entries.reserve(qsizetype(history.size()));
+    for (const std::string& id : order.keys) {
+        if (seen.insert(id).second)
+            entries.append(TransferHistoryFile::fromMap(nlohmann::ordered_json(history.at(id))));
+    }
+    return entries;
 }
 
 qint64 integerValue(const AnalyticsValue& value)
@@ -94,6 +148,18 @@ LogResult guarded(Call&& call) noexcept
         return {};
     } catch (...) {
         return resultOf(std::current_exception());
+    }
+}
+
+// The file's bytes as the uploader will read them; nullopt (and a note) when it cannot be read.
+std::optional<QByteArray> guardedRead(const QString& path) noexcept
+{
+    try {
+        return telemetry_io::readIfExists(path);
+    } catch (...) {
+        qCWarning(lcLogger).noquote() << "Cannot read" << path << "for the upload:"
+                                      << resultOf(std::current_exception()).message;
+        return std::nullopt;
     }
 }
 
@@ -260,13 +326,14 @@ QList<TransferHistoryFile> LogService::readHistory()
 {
     const QString file = historyPath();
     telemetry_io::ensureFile(file);
-    const nlohmann::ordered_json history = m_deferred->history
-        ? *m_deferred->history
-        : decodeHistory(telemetry_io::readIfExists(file).value_or(QByteArray()));
     QList<TransferHistoryFile> entries;
-    entries.reserve(qsizetype(history.size()));
-    for (const auto& [id, entry] : history.items())
-        entries.append(TransferHistoryFile::fromMap(entry));
+    if (m_deferred->history) {
+        entries.reserve(qsizetype(m_deferred->history->size()));
+        for (const auto& [id, entry] : m_deferred->history->items())
+            entries.append(TransferHistoryFile::fromMap(entry));
+    } else {
+        entries = decodeHistoryEntries(telemetry_io::readIfExists(file).value_or(QByteArray()));
+    }
     std::reverse(entries.begin(), entries.end());
     return entries;
 }
@@ -386,6 +453,60 @@ void LogService::flushPending()
         m_deferred->historyDirty = false;
         telemetry_io::replaceContent(historyPath(), encode(*m_deferred->history));
     }
+}
+
+// ---- Daily upload ----
+
+QCoro::Task<void> LogService::uploadLog(TelemetryUploader& uploader, QString name)
+{
+    // Counts held back by a deferral belong in the file that goes up now.
+    if (const LogResult flushed = flushTelemetry(); !flushed)
+        qCWarning(lcLogger).noquote() << "Cannot write pending telemetry before the upload:" << flushed.message;
+
+    // Each file is settled as soon as its own upload succeeded: a failure of the next upload is
+    // then logged into a fresh log instead of into one about to be removed.
+    if (const auto log = openLog(false)) {
+        const auto sent = guardedRead(*log);
+        if (sent && co_await uploader.uploadFile(*log, QStringLiteral("errorLogs/") + name + QStringLiteral(".clog"))) {
+            if (const LogResult settled = guarded([&] { settleUploadedLog(*sent); }); !settled)
+                qCWarning(lcLogger).noquote() << "Cannot remove the uploaded error log:" << settled.message;
+        }
+    }
+    if (const auto analytics = openAnalytics(false)) {
+        const auto sent = guardedRead(*analytics);
+        if (sent && co_await uploader.uploadFile(*analytics, name + QStringLiteral(".clog"))) {
+            if (const LogResult settled = guarded([&] { settleUploadedAnalytics(*sent); }); !settled)
+                qCWarning(lcLogger).noquote() << "Cannot remove the uploaded usage counts:" << settled.message;
+        }
+    }
+}
+
+void LogService::settleUploadedLog(const QByteArray& uploaded)
+{
+    const QString path = logPath();
+    const auto current = telemetry_io::readIfExists(path);
+    // Cleared or replaced while it was on its way: what is there now was not uploaded.
+    if (!current || !current->startsWith(uploaded))
+        return;
+    telemetry_io::remove(path);
+    const QByteArray later = current->mid(uploaded.size());
+    if (later.isEmpty())
+        return;
+    // Entries appended during the upload open the next period's log, under a header of its own.
+    telemetry_io::append(createLog(), later);
+}
+
+void LogService::settleUploadedAnalytics(const QByteArray& uploaded)
+{
+    const QString path = analyticsPath();
+    const auto current = telemetry_io::readIfExists(path);
+    // Counts changed meanwhile (on disk or pending in a deferral) hold the uploaded ones too and
+    // cannot be split: keep them for the next upload.
+    if (!current || *current != uploaded || m_deferred->analyticsDirty)
+        return;
+    telemetry_io::remove(path);
+    // A deferral still running must not write its copy of the uploaded counts back.
+    m_deferred->analytics.reset();
 }
 
 // ---- Designed texts ----

@@ -2,6 +2,7 @@
 
 #include "log_entry.h"
 #include "log_result.h"
+#include "telemetry_uploader.h"
 #include "transfer_history_file.h"
 
 #include <QDateTime>
@@ -68,6 +69,14 @@ public:
     std::optional<QString> openAnalytics(bool create) noexcept;
     QString analyticsPath() const;
 
+    // Daily upload: sends the error log to "errorLogs/" + name + ".clog" and the usage counts to
+    // name + ".clog", each only when it exists, and removes each file once its upload succeeded.
+    // `name` is the upload's 16 random characters. Entries written while the log was on its way
+    // stay, in a fresh log; counts changed meanwhile keep their file. Nothing reaches the caller:
+    // the uploader reports its own failures, a file that cannot be removed goes to the category.
+    // The service must outlive the returned task.
+    QCoro::Task<void> uploadLog(TelemetryUploader& uploader, QString name);
+
     // Deferred writes, for bursts such as a batch of many small files: between begin and end,
     // history and analytics updates go to documents kept in memory (read, checked and failing
     // exactly as without deferral) and reach the disk on flushTelemetry() or when the last
@@ -98,6 +107,8 @@ private:
     void recordHistory(const QString& name, const QString& id, const QString& path);
     QList<TransferHistoryFile> readHistory();
     void flushPending();
+    void settleUploadedLog(const QByteArray& uploaded);
+    void settleUploadedAnalytics(const QByteArray& uploaded);
     void writeToAnalytics(const AnalyticsValue& value, AnalyticsEntryType kind);
     static void updateCounts(nlohmann::ordered_json& counts, const AnalyticsValue& value, AnalyticsEntryType kind);
 

@@ -49,6 +49,13 @@ void ensureFile(const QString& path)
         fail(QStringLiteral("Cannot create"), path, file.errorString());
 }
 
+void remove(const QString& path)
+{
+    QFile file(path);
+    if (!file.remove() && file.exists())
+        fail(QStringLiteral("Cannot remove"), path, file.errorString());
+}
+
 void replaceContent(const QString& path, const QByteArray& content)
 {
     ensureParentFolder(path);

@@ -24,6 +24,9 @@ void replaceContent(const QString& path, const QByteArray& content);
 // Appends in one write; the file must already exist.
 void append(const QString& path, const QByteArray& bytes);
 
+// Removes the file; a file that is already gone is no failure.
+void remove(const QString& path);
+
 // Creates the file with content unless it exists already; returns false when it existed.
 bool createExclusive(const QString& path, const QByteArray& content);
 

@@ -21,7 +21,7 @@ TEST(DeploymentConfig, ReadsEveryKeyVerbatim)
                             "  key_md5 =  fedcba9876543210fedcba9876543210  \r\n"
                             "unknown = ignored\n"
                             "[qr_cipher]\nkey = k\niv = i\n"
-                            "[cloud]\nendpoint = https://x.example\naccess_key = secret\n"
+                            "[cloud]\nendpoint = https://x.example\naccess_key = secret\nca_file = certs/ca.pem\n"
                             "[links]\ndownload_page = d\nlicence_terms = l\nphoto_profile = p\n"
                             "message_profile = m\nmail_address = a@example.org\ncode_profile = c\n"
                             "[ui]\nfooter_text = \"  Made with care, somewhere  \"\n"
@@ -35,6 +35,7 @@ TEST(DeploymentConfig, ReadsEveryKeyVerbatim)
     EXPECT_EQ(config.cloud.endpoint, "https://x.example");
     EXPECT_EQ(config.cloud.accessKey, "secret");
     EXPECT_EQ(config.cloud.bucket, "analytics-and-logs");
+    EXPECT_EQ(config.cloud.caFile, "certs/ca.pem");
     EXPECT_EQ(config.links.downloadPage, "d");
     EXPECT_EQ(config.links.licenceTerms, "l");
     EXPECT_EQ(config.links.photoProfile, "p");
