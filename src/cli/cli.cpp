@@ -48,16 +48,26 @@ bool wantsCommandLine(const QStringList& arguments)
     // The window's options that take a value: "--page settings" names a page, not a command.
     static const QStringList windowOptionsWithValue = {
         QStringLiteral("--screenshot"), QStringLiteral("--page"), QStringLiteral("--size"),
-        QStringLiteral("--theme")};
+        QStringLiteral("--theme"), QStringLiteral("--share-text")};
+    bool positionalSeen = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            return false;
         if (windowOptionsWithValue.contains(argument)) {
             ++i;
             continue;
         }
         if (argument == QLatin1String("--version") || argument == QLatin1String("--help")
-            || argument == QLatin1String("-h") || commands().count(argument))
+            || argument == QLatin1String("-h"))
             return true;
+        if (argument.startsWith(QLatin1Char('-')) || positionalSeen)
+            continue;
+        // Only the first plain argument can name a command; the others are files to share
+        // with the window ("ovra notes.txt serve" shares two files).
+        if (commands().count(argument))
+            return true;
+        positionalSeen = true;
     }
     return false;
 }
@@ -108,14 +118,21 @@ QString usageText()
 {
     return QStringLiteral(
         "Usage: ovra [OPTIONS] [COMMAND]\n"
+        "       ovra [OPTIONS] [--share-text TEXT | [--] FILE...]\n"
         "\n"
         "Without a command, Ovra opens its window.\n"
         "\n"
         "Window options:\n"
+        "  FILE...                    open on the share page with these files to send\n"
+        "                             (what a file manager's \"Open with\" passes)\n"
+        "  --share-text TEXT          open on the share page with this text to send\n"
         "  --screenshot FILE          render a page offscreen once it settles and write a PNG\n"
         "  --page NAME                the page to render (setup, permissions, privacy,\n"
         "                             request-dialog, text-dialog, no-connection, rate,\n"
-        "                             get-on-other, toast-kinds)\n"
+        "                             get-on-other, toast-kinds, settings, history,\n"
+        "                             error-log, reset-confirm, home, home-devices,\n"
+        "                             home-receiving, home-attached, home-drag,\n"
+        "                             share-files, share-text)\n"
         "  --size WxH                 the window size, such as 400x800\n"
         "  --theme light|dark         the theme to render\n"
         "\n"

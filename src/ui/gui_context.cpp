@@ -12,12 +12,15 @@
 #include "core/speedometer/speedometer.h"
 
 #include "core/global_state/globals.h"
+#include "core/mdns/mdns_services.h"
+#include "core/network/tcp_service.h"
 #include "core/misc/received_content.h"
 
 #include <QPointer>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
+#include <QCoroFuture>
 
 namespace ovra {
 
@@ -27,6 +30,18 @@ QPointer<GuiContext>& installed()
 {
     static QPointer<GuiContext> instance;
     return instance;
+}
+
+// Browsing is best effort: without an mDNS daemon the sweep still finds the peers.
+QCoro::Task<void> browse(QPointer<MdnsServices> mdns, AppContext& context)
+{
+    if (!mdns)
+        co_return;
+    try {
+        co_await mdns->discover();
+    } catch (const std::exception& error) {
+        context.log().report(QStringLiteral("MDNS_SERVICE"), QString::fromUtf8(error.what()));
+    }
 }
 
 } // namespace
@@ -206,6 +221,57 @@ ui::HomeModel* GuiContext::createHome(QObject* owner)
         return true;
     };
     return owned(new ui::HomeModel(m_context, shownProviders(), std::move(hooks), owner));
+}
+
+ui::ShareModel* GuiContext::createShare(QObject* owner)
+{
+    if (m_shell && !m_shell->services() && m_notifications && m_tls) {
+        m_shell->setServices(std::make_unique<ShellServices>(
+            m_context, m_shell->providers(), *m_prompter, *m_tls, *m_notifications));
+    }
+    QPointer<Shell> shell = m_shell;
+    ui::ShareModel::Hooks hooks;
+    if (!isDesktop())
+        hooks.picker = dynamic_cast<FilePicker*>(&m_context.platform());
+    hooks.discover = [this, shell] {
+        if (ShellServices* services = shownServices(shell))
+            QCoro::connect(browse(&services->live().mdns(), m_context), services, [] {});
+    };
+    hooks.sweep = [shell] {
+        if (ShellServices* services = shownServices(shell))
+            services->live().discovery().discover();
+    };
+    hooks.tiles.ping = [shell](const QString& ip, std::chrono::milliseconds timeout,
+                               std::function<void(bool)> done) {
+        ShellServices* services = shownServices(shell);
+        if (!services) {
+            done(false);
+            return;
+        }
+        services->live().messages().ping(
+            ip, [done](const MessageResult& result) { done(result.ok()); }, timeout);
+    };
+    hooks.tiles.sendText = [shell](const QString& ip, const QString& message) {
+        ShellServices* services = shownServices(shell);
+        if (!services)
+            return false;
+        services->live().messages().sendMessage(ip, message, [](const MessageResult&) {});
+        return true;
+    };
+    hooks.tiles.flows = [this, shell](const QList<OvraFile>& files, const QString& ip,
+                                      ui::ShareTileModel* tile) {
+        ShellServices* services = shownServices(shell);
+        if (!services)
+            return false;
+        auto* flow = new SendFlow(m_context, services->live().messages(),
+                                  &services->live().speedometer(), tile);
+        connect(flow, &SendFlow::estimated, tile, &ui::ShareTileModel::onEstimated);
+        connect(flow, &SendFlow::finished, tile, &ui::ShareTileModel::onFinished);
+        connect(flow, &SendFlow::finished, flow, &QObject::deleteLater);
+        flow->start(files, ip);
+        return true;
+    };
+    return owned(new ui::ShareModel(m_context, shownProviders(), std::move(hooks), owner));
 }
 
 void GuiContext::updateSchemes()

@@ -8,6 +8,7 @@
 #include "ui/misc/transfer_history_model.h"
 #include "ui/settings/error_log_model.h"
 #include "ui/settings/settings_model.h"
+#include "ui/share/share_model.h"
 #include "ui/setup/permissions_controller.h"
 #include "ui/setup/setup_controller.h"
 #include "ui/shell.h"
@@ -92,6 +93,9 @@ public:
     Q_INVOKABLE ovra::ui::ErrorLogModel* createErrorLog(QObject* owner);
     Q_INVOKABLE ovra::ui::TransferHistoryModel* createTransferHistory(QObject* owner);
     Q_INVOKABLE ovra::ui::HomeModel* createHome(QObject* owner);
+    // The share screen's model. The shell gets its network services for discovering and
+    // sending, but none of them is started: the share screen receives nothing.
+    Q_INVOKABLE ovra::ui::ShareModel* createShare(QObject* owner);
 
     // A phone's foreground and background events become the services' app-state events.
     void onChangeAppState(ovra::LifecycleEvent event);

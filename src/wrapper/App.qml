@@ -3,10 +3,12 @@ import Ovra.Components
 import Ovra.Ui
 import Ovra.Ui.Native
 import Ovra.Wrapper
+import Ovra.Wrapper.Native
 
 // One application shell: its own five shared-state objects, the themes (the built-in ones, or
-// with the colours of the system's accent palette), the page stack that starts at the gate,
-// and the host of the user prompts.
+// with the colours of the system's accent palette), the page stack that starts at the gate
+// (in front of the share page when content was shared into the application, else of the home
+// screen), and the host of the user prompts.
 Item {
     id: app
 
@@ -25,9 +27,20 @@ Item {
     AuStackView {
         id: stack
         anchors.fill: parent
-        initialItem: AppWrapper { shell: app.shell }
+        initialItem: AppWrapper {
+            shell: app.shell
+            networkPage: app.shared && app.shared.hasContent ? sharePage : null
+            mobileDataPage: app.shared && app.shared.hasContent ? shareMobileData : null
+        }
         Component.onCompleted: Au.navigator = stack
     }
+
+    readonly property SharedContent shared: Wrapper.shared
+    Component {
+        id: sharePage
+        ShareIntentPage { files: app.shared.files; text: app.shared.text; hasText: app.shared.hasText }
+    }
+    Component { id: shareMobileData; ShareMobileDataPage {} }
 
     PromptHost { anchors.fill: parent }
 }

@@ -11,6 +11,10 @@ Item {
     id: wrapper
 
     property Shell shell
+    // The pages for a Wi-Fi or wired network and for mobile data; the home screen and the
+    // access-point page unless the shell gives others (the share page does).
+    property Component networkPage: null
+    property Component mobileDataPage: null
     readonly property AppWrapperState gate: Wrapper.createGate(wrapper)
 
     onShellChanged: if (shell) gate.watch(shell.appState)
@@ -27,8 +31,8 @@ Item {
         sourceComponent: {
             switch (wrapper.gate.page) {
             case AppWrapperState.SetupPage: return setupPage
-            case AppWrapperState.NetworkPage: return homePage
-            case AppWrapperState.MobileDataPage: return apModePage
+            case AppWrapperState.NetworkPage: return wrapper.networkPage || homePage
+            case AppWrapperState.MobileDataPage: return wrapper.mobileDataPage || apModePage
             default: return noConnectionPage
             }
         }

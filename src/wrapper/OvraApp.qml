@@ -3,9 +3,11 @@ import Ovra.Components
 import Ovra.Ui
 import Ovra.Ui.Native
 import Ovra.Wrapper
+import Ovra.Wrapper.Native
 
 // The window and its restart host: Gui.restart() throws the shell away and builds a new one
-// (new shared state, the gate reads the set-up flag again); boxes and services stay.
+// (new shared state, the gate reads the set-up flag again); boxes and services stay. Content
+// shared into a running phone app builds a new shell too, in its share-intent form.
 Window {
     id: window
 
@@ -20,12 +22,17 @@ Window {
         anchors.fill: parent
         sourceComponent: shell
 
+        function rebuild() {
+            host.active = false
+            host.active = true
+        }
         Connections {
             target: Gui
-            function onGenerationChanged() {
-                host.active = false
-                host.active = true
-            }
+            function onGenerationChanged() { host.rebuild() }
+        }
+        Connections {
+            target: Wrapper.shared
+            function onChanged() { host.rebuild() }
         }
     }
 

@@ -1,5 +1,7 @@
 #include "wrapper/gui_options.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace ovra {
@@ -7,6 +9,12 @@ namespace ovra {
 namespace {
 // Larger pictures than this are surely a typing error (and a lot of memory).
 constexpr int kMaxSide = 8192;
+
+// Shared paths are kept absolute: the page names each file by its last component.
+QString sharedPath(const QString& argument)
+{
+    return QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
+}
 } // namespace
 
 const QStringList& screenshotPages()
@@ -21,7 +29,8 @@ const QStringList& screenshotPages()
         QStringLiteral("reset-confirm"), QStringLiteral("home"),
         QStringLiteral("home-devices"), QStringLiteral("home-receiving"),
         QStringLiteral("home-attached"), QStringLiteral("home-drag"),
-        QStringLiteral("file-choice")};
+        QStringLiteral("file-choice"), QStringLiteral("share-files"),
+        QStringLiteral("share-text")};
     return pages;
 }
 
@@ -30,8 +39,18 @@ GuiOptionsResult parseGuiOptions(const QStringList& arguments)
     GuiOptionsResult result;
     GuiOptions& options = result.options;
     bool sizeGiven = false;
+    bool onlyFiles = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
+        // What a file manager's "Open with" passes; after "--" even names that begin with "-".
+        if (onlyFiles || (!argument.startsWith(QLatin1Char('-')) && !argument.isEmpty())) {
+            options.sharedFiles << sharedPath(argument);
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            onlyFiles = true;
+            continue;
+        }
         auto value = [&]() -> std::optional<QString> {
             if (i + 1 >= arguments.size()) {
                 result.error = QStringLiteral("%1 needs a value.").arg(argument);
@@ -77,12 +96,26 @@ GuiOptionsResult parseGuiOptions(const QStringList& arguments)
                 return result;
             }
             options.dark = *theme == QLatin1String("dark");
+        } else if (argument == QLatin1String("--share-text")) {
+            const auto text = value();
+            if (!text)
+                return result;
+            if (text->isEmpty() || options.sharedText) {
+                result.error = QStringLiteral("--share-text takes one text that is not empty.");
+                return result;
+            }
+            options.sharedText = *text;
         } else {
             result.error = QStringLiteral("unknown option or command \"%1\"; see `ovra --help`.").arg(argument);
             return result;
         }
     }
-    if (options.screenshotFile && options.page.isEmpty())
+    const bool sharing = !options.sharedFiles.isEmpty() || options.sharedText;
+    if (!options.sharedFiles.isEmpty() && options.sharedText)
+        result.error = QStringLiteral("share files or a text (--share-text), not both.");
+    else if (options.screenshotFile && sharing)
+        result.error = QStringLiteral("--screenshot shows fixture content; it takes no shared files or text.");
+    else if (options.screenshotFile && options.page.isEmpty())
         result.error = QStringLiteral("--screenshot needs --page NAME.");
     else if (!options.screenshotFile && (!options.page.isEmpty() || sizeGiven))
         result.error = QStringLiteral("--page and --size go with --screenshot FILE.");

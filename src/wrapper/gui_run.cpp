@@ -4,6 +4,7 @@
 #include "au_system.h"
 #include "core/misc/received_content.h"
 #include "font_loader.h"
+#include "platform/simulated/simulated_platform.h"
 #include "ui/gui_context.h"
 #include "wrapper/gui_options.h"
 #include "wrapper/gui_startup.h"
@@ -60,7 +61,7 @@ public:
     QCoro::Task<void> start()
     {
         try {
-            m_started = co_await startUp(m_options, makePlatform(m_options), defaultStartupSteps());
+            m_started = co_await startUp(m_options, sharingPlatform(), defaultStartupSteps());
             m_guiContext = std::make_unique<GuiContext>(
                 *m_started.context, app::DeploymentConfig::loadFromAssets().links, m_gui.dark,
                 m_started.notifications.get(), m_started.tls.get());
@@ -71,7 +72,8 @@ public:
             co_return;
         }
         GuiContext::install(m_guiContext.get());
-        m_wrapperContext = std::make_unique<WrapperContext>(*m_started.context);
+        m_wrapperContext = std::make_unique<WrapperContext>(*m_started.context, m_gui.sharedFiles,
+                                                            m_gui.sharedText);
         WrapperContext::install(m_wrapperContext.get());
         ui::AuSystem::install(std::make_shared<PlatformSystemBars>(*m_started.context));
         m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -94,6 +96,17 @@ public:
     }
 
 private:
+    // A simulated phone gets what the command line shares through its share sheet, where a
+    // real phone's share would arrive.
+    std::unique_ptr<Platform> sharingPlatform() const
+    {
+        auto platform = makePlatform(m_options);
+        if (auto* simulated = dynamic_cast<SimulatedPlatform*>(platform.get());
+            simulated && !isDesktop(simulated->kind()))
+            simulated->setSharedAtLaunch(m_gui.sharedFiles, m_gui.sharedText);
+        return platform;
+    }
+
     RunOptions m_options;
     GuiOptions m_gui;
     QTextStream m_err;

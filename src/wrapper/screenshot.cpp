@@ -45,13 +45,27 @@ void showSample(GuiContext& gui, const QString& page)
     // The home pages show fixture devices, a file on its way in, or attached files.
     Providers& providers = gui.shownProviders();
     if (page == QLatin1String("home-devices") || page == QLatin1String("home-receiving")
-        || page == QLatin1String("home-attached")) {
+        || page == QLatin1String("home-attached") || page.startsWith(QLatin1String("share-"))) {
         providers.main.addDevice(QStringLiteral("sample-desk"),
                                  {QStringLiteral("Desk"), QStringLiteral("192.168.1.20"),
                                   QStringLiteral("sample-desk"), QStringLiteral("Windows")});
         providers.main.addDevice(QStringLiteral("sample-pixel"),
                                  {QStringLiteral("Pixel 8"), QStringLiteral("192.168.1.21"),
                                   QStringLiteral("sample-pixel"), QStringLiteral("Android")});
+    }
+    if (page == QLatin1String("share-files")) {
+        const QString folder = gui.context().supportDirectory() + QStringLiteral("/Shared/");
+        // The last one was never there: its tile shows "Import failed".
+        const QStringList names = {QStringLiteral("holiday.jpg"), QStringLiteral("notes.txt"),
+                                   QStringLiteral("slides.pdf")};
+        QList<OvraFile> files;
+        for (const QString& name : names)
+            files.append({name, QStringLiteral("sample-") + name, folder + name});
+        files.append({QStringLiteral("gone.mp4"), QStringLiteral("sample-gone"), folder + QStringLiteral("gone.mp4")});
+        providers.shareIntent.setFiles(files);
+    } else if (page == QLatin1String("share-text")) {
+        providers.shareIntent.setText(
+            QStringLiteral("Dinner at eight? The menu is at https://example.org/menu"));
     }
     if (page == QLatin1String("home-receiving")) {
         providers.receiving.setCurrentFile(QStringLiteral("holiday-video.mp4"));
@@ -90,6 +104,18 @@ void prepareSample(GuiContext& gui, const QString& page)
                     file.resize(sample.size);
             }
             log.addToTransferHistory(QString::fromUtf8(sample.name), QString::fromUtf8(sample.name), path);
+        }
+    } else if (page == QLatin1String("share-files")) {
+        const QString folder = gui.context().supportDirectory() + QStringLiteral("/Shared");
+        QDir().mkpath(folder);
+        const struct {
+            const char* name;
+            qint64 size;
+        } files[] = {{"holiday.jpg", 2'450'000}, {"notes.txt", 1'499}, {"slides.pdf", 830}};
+        for (const auto& sample : files) {
+            QFile file(folder + '/' + QString::fromUtf8(sample.name));
+            if (file.open(QIODevice::WriteOnly))
+                file.resize(sample.size);
         }
     } else if (page == QLatin1String("error-log")) {
         log.clearLog();

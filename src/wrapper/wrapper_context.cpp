@@ -2,6 +2,7 @@
 
 #include "core/context/app_context.h"
 #include "wrapper/app_wrapper_state.h"
+#include "wrapper/shared_content.h"
 
 #include <QPointer>
 
@@ -17,10 +18,15 @@ QPointer<WrapperContext>& installed()
 
 } // namespace
 
-WrapperContext::WrapperContext(AppContext& context, QObject* parent)
-    : QObject(parent), m_context(context)
+WrapperContext::WrapperContext(AppContext& context, QStringList sharedFiles,
+                               std::optional<QString> sharedText, QObject* parent)
+    : QObject(parent), m_context(context),
+      m_shared(new SharedContent(context.platform(), std::move(sharedFiles), std::move(sharedText), this))
 {
+    QJSEngine::setObjectOwnership(m_shared, QJSEngine::CppOwnership);
 }
+
+WrapperContext::~WrapperContext() = default;
 
 void WrapperContext::install(WrapperContext* instance)
 {

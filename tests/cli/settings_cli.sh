@@ -20,7 +20,8 @@ check "value kept" "true" "$("$ovra" --data-dir "$dir" settings get OVERWRITE)"
 
 "$ovra" --data-dir "$dir" settings set NOPE 1 2>/dev/null; check "unknown key exits 2" 2 $?
 "$ovra" --data-dir "$dir" settings get NOPE 2>/dev/null; check "unknown get exits 2" 2 $?
-"$ovra" --data-dir "$dir" bogus 2>/dev/null; check "unknown command exits 2" 2 $?
+# A plain word that is no command is a file shared with the window; an unknown option is an error.
+"$ovra" --data-dir "$dir" --bogus 2>/dev/null; check "unknown option exits 2" 2 $?
 OVRA_DATA_DIR="$dir" "$ovra" settings get OVERWRITE >/dev/null; check "env data dir" 0 $?
 
 list=$("$ovra" --data-dir "$dir" settings list)

@@ -58,6 +58,23 @@ public:
     Q_INVOKABLE void receiveProgress(double fraction) { ovra::ProgressService::progressSink(fraction); }
     Q_INVOKABLE void setAutoDiscover(bool on) { m_context.settings().set(ovra::settings::AutoDiscover, on); }
     Q_INVOKABLE void setPickedFiles(const QStringList& paths) { m_platform.setPickedFiles(paths); }
+    // The share sheet: another app shares into the running app.
+    Q_INVOKABLE void shareFiles(const QStringList& paths) { m_platform.simulateFilesShared(paths); }
+    Q_INVOKABLE void shareText(const QString& text) { m_platform.simulateTextShared(text); }
+    Q_INVOKABLE void clearShared()
+    {
+        m_gui.shownProviders().shareIntent.setFiles({});
+        m_gui.shownProviders().shareIntent.setText(std::nullopt);
+    }
+    // A file of `size` bytes in the data folder; its path.
+    Q_INVOKABLE QString makeFile(const QString& name, int size)
+    {
+        const QString path = m_context.supportDirectory() + QLatin1Char('/') + name;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(size, 'x'));
+        return path;
+    }
 
     Q_INVOKABLE void setConnectivity(const QString& kind)
     {

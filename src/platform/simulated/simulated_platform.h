@@ -2,6 +2,7 @@
 
 #include "platform/file_picker.h"
 #include "platform/platform.h"
+#include "platform/share_sheet.h"
 #include "platform/simulated/simulated_wifi.h"
 
 #include <QMap>
@@ -13,7 +14,7 @@ namespace ovra {
 
 // A platform of any kind whose answers are set by hand and which records what was asked of it,
 // so that phone and Windows behaviour can be exercised on this machine.
-class SimulatedPlatform : public Platform, public FilePicker {
+class SimulatedPlatform : public Platform, public FilePicker, public ShareSheet {
     Q_OBJECT
 public:
     explicit SimulatedPlatform(PlatformKind kind, QString supportDirectory = {},
@@ -36,6 +37,13 @@ public:
     void saveVideoToGallery(const QString& path) override;
     void shareFiles(const QStringList& paths) override;
     void shareText(const QString& text) override;
+    QStringList sharedFilesAtLaunch() const override { return m_launchFiles; }
+    std::optional<QString> sharedTextAtLaunch() const override { return m_launchText; }
+    void listen(FilesShared files, TextShared text) override
+    {
+        m_filesShared = std::move(files);
+        m_textShared = std::move(text);
+    }
     bool openUrl(const QString& url) override;
     bool openFile(const QString& path) override;
     WindowEffects* windowEffects() override;
@@ -82,6 +90,24 @@ public:
     // What the simulated user answers when asked for a permission (default: grants it).
     void setPermissionAnswer(Permission permission, bool grant) { m_answers[permission] = grant; }
     void setReviewAvailable(bool available) { m_reviewAvailable = available; }
+    // What the simulated share sheet launches the app with (the window hands its command line's
+    // files or --share-text here on a simulated phone).
+    void setSharedAtLaunch(QStringList files, std::optional<QString> text)
+    {
+        m_launchFiles = std::move(files);
+        m_launchText = std::move(text);
+    }
+    // Another app shares into the running app.
+    void simulateFilesShared(const QStringList& paths)
+    {
+        if (m_filesShared)
+            m_filesShared(paths);
+    }
+    void simulateTextShared(const QString& text)
+    {
+        if (m_textShared)
+            m_textShared(text);
+    }
     // What the simulated user picks next in the file or gallery picker (empty: cancels).
     void setPickedFiles(QStringList paths) { m_picked = std::move(paths); }
 
@@ -108,6 +134,10 @@ private:
     QMap<Permission, bool> m_answers;
     bool m_reviewAvailable = true;
     QStringList m_picked;
+    QStringList m_launchFiles;
+    std::optional<QString> m_launchText;
+    FilesShared m_filesShared;
+    TextShared m_textShared;
     std::unique_ptr<WindowEffects> m_windowEffects;
     SimulatedWifi m_wifi;
     mutable QStringList m_calls;

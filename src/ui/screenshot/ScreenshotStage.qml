@@ -16,7 +16,8 @@ Item {
         "setup": setupPage, "permissions": setupPage, "privacy": setupPage,
         "no-connection": noConnectionPage,
         "settings": settingsPage, "error-log": settingsPage, "reset-confirm": settingsPage,
-        "history": historyPage
+        "history": historyPage,
+        "share-files": sharePage, "share-text": sharePage
     })
 
     Binding {
@@ -31,6 +32,7 @@ Item {
     Component { id: noConnectionPage; NoConnectionPage {} }
     Component { id: settingsPage; SettingsPage {} }
     Component { id: historyPage; TransferHistoryPage {} }
+    Component { id: sharePage; ShareIntentPage { live: false } }
     Component { id: permissionsSheet; PermissionsSheet { autoClose: false } }
     Component { id: privacySheet; PrivacyPolicySheet {} }
     Component { id: rateDialog; RateAppDialog {} }
