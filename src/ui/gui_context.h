@@ -6,6 +6,7 @@
 #include "ui/home/home_model.h"
 #include "ui/misc/rate_app.h"
 #include "ui/misc/transfer_history_model.h"
+#include "ui/qr/scanner_model.h"
 #include "ui/settings/error_log_model.h"
 #include "ui/settings/settings_model.h"
 #include "ui/setup/permissions_controller.h"
@@ -92,6 +93,10 @@ public:
     Q_INVOKABLE ovra::ui::ErrorLogModel* createErrorLog(QObject* owner);
     Q_INVOKABLE ovra::ui::TransferHistoryModel* createTransferHistory(QObject* owner);
     Q_INVOKABLE ovra::ui::HomeModel* createHome(QObject* owner);
+    Q_INVOKABLE ovra::ui::ScannerModel* createScanner(QObject* owner);
+
+    // The cipher of hotspot codes (deployment settings); until set, no code decrypts.
+    void setQrCipher(encryption::QrCipherKey cipher) { m_qrCipher = std::move(cipher); }
 
     // A phone's foreground and background events become the services' app-state events.
     void onChangeAppState(ovra::LifecycleEvent event);
@@ -116,6 +121,7 @@ private:
     std::optional<ColorSchemes> m_schemes;
     ui::GuiPrompter* m_prompter;
     int m_generation = 0;
+    encryption::QrCipherKey m_qrCipher;
 };
 
 } // namespace ovra
