@@ -20,7 +20,9 @@ const QStringList& screenshotPages()
         QStringLiteral("history"),      QStringLiteral("error-log"),
         QStringLiteral("reset-confirm"), QStringLiteral("home"),
         QStringLiteral("home-devices"), QStringLiteral("home-receiving"),
-        QStringLiteral("home-attached"), QStringLiteral("home-drag")};
+        QStringLiteral("home-attached"), QStringLiteral("home-drag"),
+        QStringLiteral("scanner"),      QStringLiteral("scanner-error"),
+        QStringLiteral("ap-mode")};
     return pages;
 }
 

@@ -16,7 +16,9 @@ Item {
         "setup": setupPage, "permissions": setupPage, "privacy": setupPage,
         "no-connection": noConnectionPage,
         "settings": settingsPage, "error-log": settingsPage, "reset-confirm": settingsPage,
-        "history": historyPage
+        "history": historyPage,
+        "scanner": scannerPage, "scanner-error": scannerPage,
+        "ap-mode": apModePage
     })
 
     Binding {
@@ -31,6 +33,18 @@ Item {
     Component { id: noConnectionPage; NoConnectionPage {} }
     Component { id: settingsPage; SettingsPage {} }
     Component { id: historyPage; TransferHistoryPage {} }
+    Component { id: apModePage; ApModePage {} }
+    // The scanner as the pager shows it, fully on screen; the picture comes from the caller.
+    Component {
+        id: scannerPage
+        QrScannerPage {
+            live: false
+            controller: QtObject {
+                property real position: 0
+                function showHome() {}
+            }
+        }
+    }
     Component { id: permissionsSheet; PermissionsSheet { autoClose: false } }
     Component { id: privacySheet; PrivacyPolicySheet {} }
     Component { id: rateDialog; RateAppDialog {} }

@@ -32,7 +32,8 @@ TEST(GuiOptions, EveryListedPageIsAccepted)
         EXPECT_TRUE(parseGuiOptions({"--screenshot", "x.png", "--page", page}).error.isEmpty())
             << page.toStdString();
     for (const char* page : {"settings", "history", "error-log", "reset-confirm", "home",
-                             "home-devices", "home-receiving", "home-attached", "home-drag"})
+                             "home-devices", "home-receiving", "home-attached", "home-drag",
+                             "scanner", "scanner-error", "ap-mode"})
         EXPECT_TRUE(screenshotPages().contains(QLatin1String(page))) << page;
 }
 
