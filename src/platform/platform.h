@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/camera.h"
 #include "platform/platform_kind.h"
 #include "platform/wifi_joiner.h"
 #include "platform/window_effects.h"
@@ -101,6 +102,8 @@ public:
 
     // Joining a Wi-Fi network from a scanned code; null where the platform has no way to.
     virtual WifiJoiner* wifiJoiner() { return nullptr; }
+    // The back camera for the QR scanner; null where the device has none.
+    virtual Camera* camera() { return nullptr; }
 
     // The store's in-app review prompt (phones).
     virtual bool reviewAvailable() const { return false; }

@@ -191,6 +191,13 @@ Providers& GuiContext::shownProviders()
     return m_standInShell->providers();
 }
 
+ui::ScannerModel* GuiContext::createScanner(QObject* owner)
+{
+    Providers& providers = shownProviders();
+    return owned(new ui::ScannerModel(
+        {m_context.platform(), providers.main, providers.appState, *m_prompter, m_qrCipher}, owner));
+}
+
 ui::HomeModel* GuiContext::createHome(QObject* owner)
 {
     // The hooks look for the services when used: they start after the home screen is made, and

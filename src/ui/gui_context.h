@@ -6,6 +6,7 @@
 #include "ui/home/home_model.h"
 #include "ui/misc/rate_app.h"
 #include "ui/misc/transfer_history_model.h"
+#include "ui/qr/scanner_model.h"
 #include "ui/settings/error_log_model.h"
 #include "ui/settings/settings_model.h"
 #include "ui/share/share_model.h"
@@ -97,6 +98,11 @@ public:
     // sending, but none of them is started: the share screen receives nothing.
     Q_INVOKABLE ovra::ui::ShareModel* createShare(QObject* owner);
 
+    Q_INVOKABLE ovra::ui::ScannerModel* createScanner(QObject* owner);
+
+    // The cipher of hotspot codes (deployment settings); until set, no code decrypts.
+    void setQrCipher(encryption::QrCipherKey cipher) { m_qrCipher = std::move(cipher); }
+
     // A phone's foreground and background events become the services' app-state events.
     void onChangeAppState(ovra::LifecycleEvent event);
 
@@ -120,6 +126,7 @@ private:
     std::optional<ColorSchemes> m_schemes;
     ui::GuiPrompter* m_prompter;
     int m_generation = 0;
+    encryption::QrCipherKey m_qrCipher;
 };
 
 } // namespace ovra

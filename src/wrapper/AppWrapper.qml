@@ -20,7 +20,7 @@ Item {
     onShellChanged: if (shell) gate.watch(shell.appState)
 
     Component { id: setupPage; SetupPage {} }
-    Component { id: homePage; HomePage { afterOnboarding: false } }
+    Component { id: homePage; PhonePager { afterOnboarding: false } }
     Component { id: apModePage; ApModePage {} }
     Component { id: noConnectionPage; NoConnectionPage {} }
 

@@ -11,8 +11,9 @@ import Ovra.Wrapper.Native
 Window {
     id: window
 
-    width: 1280
-    height: 720
+    // A phone's screen is upright; a simulated one opens at a phone's size.
+    width: Gui.isPhone ? 412 : 1280
+    height: Gui.isPhone ? 892 : 720
     visible: true
     title: "Ovra"
     color: UiUtils.theme.colors.background

@@ -30,7 +30,8 @@ const QStringList& screenshotPages()
         QStringLiteral("home-devices"), QStringLiteral("home-receiving"),
         QStringLiteral("home-attached"), QStringLiteral("home-drag"),
         QStringLiteral("file-choice"), QStringLiteral("share-files"),
-        QStringLiteral("share-text")};
+        QStringLiteral("share-text"), QStringLiteral("scanner"),
+        QStringLiteral("scanner-error"), QStringLiteral("ap-mode")};
     return pages;
 }
 

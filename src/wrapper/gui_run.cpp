@@ -62,9 +62,12 @@ public:
     {
         try {
             m_started = co_await startUp(m_options, sharingPlatform(), defaultStartupSteps());
+            const auto deployment = app::DeploymentConfig::loadFromAssets();
             m_guiContext = std::make_unique<GuiContext>(
-                *m_started.context, app::DeploymentConfig::loadFromAssets().links, m_gui.dark,
+                *m_started.context, deployment.links, m_gui.dark,
                 m_started.notifications.get(), m_started.tls.get());
+            m_guiContext->setQrCipher(encryption::QrCipherKey::fromTexts(deployment.qrCipher.key,
+                                                                         deployment.qrCipher.iv));
         } catch (const std::exception& error) {
             m_err << "ovra: " << error.what() << "\n";
             m_err.flush();

@@ -6,11 +6,14 @@
 #include "ui/dialogs/gui_prompter.h"
 #include "ui/ui_init.h"
 #include "ui/gui_context.h"
+#include "ui/home/qr_code_item.h"
+#include "ui/home/qr_payload.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QQmlError>
 #include <QQuickItem>
 #include <QQuickView>
@@ -76,6 +79,49 @@ void showSample(GuiContext& gui, const QString& page)
                                      QStringLiteral("/tmp/report.pdf")},
                                     {QStringLiteral("photo.jpg"), QStringLiteral("sample02"),
                                      QStringLiteral("/tmp/photo.jpg")}});
+    }
+}
+
+// What the scanner's camera would see: another device's code on a screen, slightly off-centre,
+// on a dim desk.
+QImage scannerFixture()
+{
+    ui::QrCodeItem code;
+    code.setText(ui::devicePayload(QStringLiteral("Desk"), QStringLiteral("192.168.1.20"),
+                                   QStringLiteral("Windows"), QStringLiteral("sample-desk")));
+    QImage picture(720, 1280, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient desk(0, 0, 720, 1280);
+    desk.setColorAt(0, QColor(0x4a, 0x44, 0x3c));
+    desk.setColorAt(1, QColor(0x1f, 0x1c, 0x19));
+    painter.fillRect(picture.rect(), desk);
+    const QRectF screen(150, 420, 440, 440);
+    painter.fillRect(screen, QColor(0xf4, 0xf4, 0xf0));
+    const int modules = code.modules();
+    if (modules > 0) {
+        const qreal cell = (screen.width() - 60) / modules;
+        for (int y = 0; y < modules; ++y)
+            for (int x = 0; x < modules; ++x)
+                if (code.module(x, y))
+                    painter.fillRect(QRectF(screen.x() + 30 + x * cell, screen.y() + 30 + y * cell, cell, cell),
+                                     QColor(0x18, 0x18, 0x18));
+    }
+    return picture;
+}
+
+void showScannerSample(QQuickItem* stage, const QString& page)
+{
+    if (page != QLatin1String("scanner") && page != QLatin1String("scanner-error"))
+        return;
+    auto* scannerPage = stage->findChild<QQuickItem*>(QStringLiteral("qrScannerPage"));
+    auto* scanner = scannerPage ? scannerPage->property("scanner").value<ui::ScannerModel*>() : nullptr;
+    if (!scanner)
+        return;
+    scanner->showFixture(scannerFixture());
+    if (page == QLatin1String("scanner-error")) {
+        // Held for the picture; a real error clears after a few seconds.
+        scanner->setResumeDelay(std::chrono::hours(1));
+        scanner->showError();
     }
 }
 
@@ -158,6 +204,7 @@ QCoro::Task<bool> takeScreenshot(QQmlEngine& engine, GuiContext& gui, GuiOptions
     view.show();
     QQuickItem* stage = view.rootObject();
     showSample(gui, options.page);
+    showScannerSample(stage, options.page);
     if (options.page == QLatin1String("request-dialog") || options.page == QLatin1String("text-dialog"))
         stage->setProperty("ready", true);
 

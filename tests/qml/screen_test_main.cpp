@@ -95,6 +95,7 @@ public:
     Q_INVOKABLE void setShowReview(bool show) { m_context.settings().set(ovra::settings::ShowReview, show); }
     Q_INVOKABLE QStringList calls() const { return m_platform.calls(); }
     Q_INVOKABLE void clearCalls() { m_platform.clearCalls(); }
+    Q_INVOKABLE bool cameraRunning() { return m_platform.simulatedCamera().running(); }
     Q_INVOKABLE void refusePermission(const QString& which)
     {
         if (which == QLatin1String("camera"))

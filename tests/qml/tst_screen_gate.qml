@@ -45,12 +45,12 @@ TestCase {
     function test_follows_the_connection_once_set_up() {
         testHost.setSetupComplete(true)
         const stack = createTemporaryObject(shellComponent, tc)
-        compare(pageOf(stack).objectName, "homePage")
+        compare(pageOf(stack).objectName, "phonePager")
         const steps = [
             { kind: "mobile", page: "apModePage" },
             { kind: "none", page: "noConnectionPage" },
-            { kind: "wifi", page: "homePage" },
-            { kind: "ethernet", page: "homePage" }
+            { kind: "wifi", page: "phonePager" },
+            { kind: "ethernet", page: "phonePager" }
         ]
         for (const step of steps) {
             testHost.setConnectivity(step.kind)
@@ -71,9 +71,9 @@ TestCase {
         mouseClick(home)
         tryCompare(stack, "busy", false, 3000)
         compare(stack.depth, 1)
-        compare(stack.currentItem.objectName, "homePage")
+        compare(stack.currentItem.objectName, "phonePager")
         // The gate is gone: the connection coming back changes nothing now.
         testHost.setConnectivity("wifi")
-        compare(stack.currentItem.objectName, "homePage")
+        compare(stack.currentItem.objectName, "phonePager")
     }
 }

@@ -16,6 +16,9 @@ std::unique_ptr<Platform> makePlatform(const RunOptions& options)
             QDir::tempPath() + QStringLiteral("/ovra-simulated-") + platformText(*options.simulatedPlatform));
         auto platform = std::make_unique<SimulatedPlatform>(*options.simulatedPlatform,
                                                             QDir(dir).absolutePath());
+        // Tests put codes in front of a simulated phone's camera by writing pictures here.
+        platform->simulatedCamera().setFolder(qEnvironmentVariable("OVRA_SIMULATED_CAMERA"));
+        platform->wifi().setAnnounceJoins(true);
         if (options.address) {
             platform->setWifiIpv4(*options.address);
             platform->setInterfaces({{QStringLiteral("sim0"), {*options.address}}});

@@ -3,6 +3,7 @@
 #include "platform/file_picker.h"
 #include "platform/platform.h"
 #include "platform/share_sheet.h"
+#include "platform/simulated/simulated_camera.h"
 #include "platform/simulated/simulated_wifi.h"
 
 #include <QMap>
@@ -57,6 +58,9 @@ public:
     WifiJoiner* wifiJoiner() override { return &m_wifi; }
 
     SimulatedWifi& wifi() { return m_wifi; }
+    // Phones have a back camera; desktops none.
+    Camera* camera() override { return isDesktop(m_kind) ? nullptr : &m_camera; }
+    SimulatedCamera& simulatedCamera() { return m_camera; }
     void pickFiles(std::function<void(QStringList)> done) override;
     void pickFromGallery(bool video, std::function<void(QStringList)> done) override;
 
@@ -140,6 +144,7 @@ private:
     TextShared m_textShared;
     std::unique_ptr<WindowEffects> m_windowEffects;
     SimulatedWifi m_wifi;
+    SimulatedCamera m_camera;
     mutable QStringList m_calls;
 };
 

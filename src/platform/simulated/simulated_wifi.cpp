@@ -1,5 +1,9 @@
 #include "platform/simulated/simulated_wifi.h"
 
+#include <QCryptographicHash>
+
+#include <cstdio>
+
 namespace ovra {
 
 void SimulatedWifi::enable(Done done)
@@ -29,6 +33,12 @@ void SimulatedWifi::join(const QString& ssid, const QString& password, Done done
         return;
     }
     m_joined.append({ssid, password});
+    if (m_announce) {
+        const QByteArray digest =
+            QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex();
+        std::printf("SIMULATED WIFI JOINED: %s %s\n", ssid.toUtf8().constData(), digest.constData());
+        std::fflush(stdout);
+    }
     done(std::nullopt);
 }
 

@@ -26,6 +26,10 @@ public:
     void setEnableRefused(bool refused) { m_enableRefused = refused; }
     // The platform's answer to a join; nothing means it joins.
     void setJoinError(std::optional<QString> error) { m_joinError = std::move(error); }
+    // Each successful join also goes to standard output as "SIMULATED WIFI JOINED: " + the name
+    // + " " + the SHA-256 of the password in hex, for tests that watch a whole program; the
+    // password itself is never printed.
+    void setAnnounceJoins(bool announce) { m_announce = announce; }
 
     // "enable", "join" in the order asked.
     const QStringList& requests() const { return m_requests; }
@@ -35,6 +39,7 @@ public:
 private:
     bool m_enabled = true;
     bool m_enableRefused = false;
+    bool m_announce = false;
     std::optional<QString> m_joinError;
     QStringList m_requests;
     QList<Join> m_joined;

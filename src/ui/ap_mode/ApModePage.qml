@@ -1,38 +1,48 @@
 import QtQuick
 import Ovra.Components
+import Ovra.Ui
 import Ovra.Ui.Native
 
-// The page for mobile data only, until the access-point screen replaces it.
+// Shown instead of the home screen while the device has mobile data only (or when chosen from
+// the no-connection page): the logo, then the nearby-devices header with its spinner.
 Rectangle {
     id: page
     objectName: "apModePage"
 
+    readonly property real screenWidth: Window.width > 0 ? Window.width : width
+    readonly property real screenHeight: Window.height > 0 ? Window.height : height
+
     color: UiUtils.theme.colors.background
 
-    Column {
-        anchors.centerIn: parent
-        width: parent.width - 2 * 0.085 * Window.width
-        spacing: 8
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.height
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        clip: true
 
-        AuGlyph {
-            anchors.horizontalCenter: parent.horizontalCenter
-            glyph: "\uf1eb" // wifi
-            size: 0.1 * Window.height
-        }
-
-        AuText {
+        Column {
+            id: column
             width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            textStyle: "displayMedium"
-            text: "AP mode"
-        }
 
-        AuText {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            textStyle: "bodyLarge"
-            opacity: 0.5
-            text: Gui.deviceName()
+            Item { width: 1; height: 0.05 * page.screenHeight }
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 0.065 * page.screenHeight
+                height: width
+                Accessible.role: Accessible.Graphic
+                Accessible.name: "Ovra"
+                TintedSvg {
+                    anchors.fill: parent
+                    source: Gui.appLogo
+                    color: UiUtils.theme.colors.primary
+                }
+            }
+            Item { width: 1; height: 58 }
+
+            ApModeDiscover {
+                width: parent.width
+                screenWidth: page.screenWidth
+            }
         }
     }
 }

@@ -14,7 +14,7 @@ Rectangle {
 
     color: UiUtils.theme.colors.background
 
-    Component { id: homePage; HomePage { afterOnboarding: false } }
+    Component { id: homePage; PhonePager { afterOnboarding: false } }
     Component { id: apModePage; ApModePage {} }
 
     Column {

@@ -17,7 +17,9 @@ Item {
         "no-connection": noConnectionPage,
         "settings": settingsPage, "error-log": settingsPage, "reset-confirm": settingsPage,
         "history": historyPage,
-        "share-files": sharePage, "share-text": sharePage
+        "share-files": sharePage, "share-text": sharePage,
+        "scanner": scannerPage, "scanner-error": scannerPage,
+        "ap-mode": apModePage
     })
 
     Binding {
@@ -33,6 +35,18 @@ Item {
     Component { id: settingsPage; SettingsPage {} }
     Component { id: historyPage; TransferHistoryPage {} }
     Component { id: sharePage; ShareIntentPage { live: false } }
+    Component { id: apModePage; ApModePage {} }
+    // The scanner as the pager shows it, fully on screen; the picture comes from the caller.
+    Component {
+        id: scannerPage
+        QrScannerPage {
+            live: false
+            controller: QtObject {
+                property real position: 0
+                function showHome() {}
+            }
+        }
+    }
     Component { id: permissionsSheet; PermissionsSheet { autoClose: false } }
     Component { id: privacySheet; PrivacyPolicySheet {} }
     Component { id: rateDialog; RateAppDialog {} }

@@ -53,7 +53,7 @@ Rectangle {
 
     Component { id: permissionsSheet; PermissionsSheet {} }
     Component { id: privacySheet; PrivacyPolicySheet {} }
-    Component { id: homePage; HomePage {} }
+    Component { id: homePage; PhonePager {} }
 
     Connections {
         target: page.setup

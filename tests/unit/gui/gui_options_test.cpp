@@ -35,7 +35,8 @@ TEST(GuiOptions, EveryListedPageIsAccepted)
             << page.toStdString();
     for (const char* page : {"settings", "history", "error-log", "reset-confirm", "home",
                              "home-devices", "home-receiving", "home-attached", "home-drag",
-                             "file-choice", "share-files", "share-text"})
+                             "file-choice", "share-files", "share-text", "scanner",
+                             "scanner-error", "ap-mode"})
         EXPECT_TRUE(screenshotPages().contains(QLatin1String(page))) << page;
 }
 

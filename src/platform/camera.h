@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+namespace ovra {
+
+// One picture from a camera: either raw 8-bit luminance rows (what a camera's preview gives
+// cheapest) or the bytes of an encoded picture file (PNG, JPEG).
+struct CameraFrame {
+    QByteArray luminance;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    QByteArray encoded;
+};
+
+// The back camera, for reading QR codes. Frames arrive on the main thread while it runs.
+class Camera : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~Camera() override = default;
+
+    virtual void start() = 0;
+    // Releases the device; no frame follows.
+    virtual void stop() = 0;
+    virtual bool running() const = 0;
+
+signals:
+    void frameReady(const ovra::CameraFrame& frame);
+};
+
+} // namespace ovra
+
+Q_DECLARE_METATYPE(ovra::CameraFrame)
