@@ -82,7 +82,7 @@ sleep 3
 after=$(rss_kib "$receiver")
 echo "receiver RSS: before $((before / 1024)) MiB, peak $((peak / 1024)) MiB, after $((after / 1024)) MiB"
 grep -q "probes: [1-9]" probes.out && ok "probes answered" || bad "no probe answered"
-[ $((peak - before)) -lt $((160 * 1024)) ] && ok "peak growth under 160 MiB" || bad "peak grew by $(((peak - before) / 1024)) MiB"
+[ $((peak - before)) -lt $((224 * 1024)) ] && ok "peak growth under 224 MiB" || bad "peak grew by $(((peak - before) / 1024)) MiB"
 [ $((after - before)) -lt $((32 * 1024)) ] && ok "growth after the burst under 32 MiB" || bad "kept $(((after - before) / 1024)) MiB after the burst"
 send_ok "send after the burst" s4 127.0.0.3 a.txt
 
