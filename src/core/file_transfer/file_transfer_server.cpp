@@ -23,8 +23,13 @@ http::HttpServerLimits receiverLimits()
     // Kept-alive connections are never closed for idleness; a peer that stops mid-request still
     // hits the stall time-out.
     limits.idleTimeout = std::chrono::milliseconds(0);
+    limits.maxConnectionsPerAddress = 8;
     return limits;
 }
+
+// Ungranted peers only ever get a 403; this many of their connections are let in for it, the
+// rest are closed at accept, so they cannot take the slots a granted sender needs.
+constexpr int kMaxUngrantedConnections = 4;
 
 } // namespace
 
@@ -62,6 +67,9 @@ ReceiveResult FileTransferServer::start(const QSslConfiguration& tls)
         return fail(ReceiveErrorKind::NoStorageFolder, QStringLiteral("This device has no storage folder."));
 
     m_server = new http::HttpServer(receiverLimits(), this);
+    m_server->preferPeers(
+        [this](const QHostAddress& peer) { return m_wiring.isGranted && m_wiring.isGranted(peer.toString()); },
+        kMaxUngrantedConnections);
     if (!m_server->listen(QHostAddress(address), port, tls)) {
         const QString reason = m_server->errorString();
         delete m_server;

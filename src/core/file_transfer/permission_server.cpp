@@ -25,6 +25,7 @@ http::HttpServerLimits PermissionServer::defaultLimits()
     limits.stallTimeout = kStallTimeout;
     limits.maxBufferedBody = permission::kMaxBodyBytes + 1;
     limits.maxConnections = kMaxConnections;
+    limits.maxConnectionsPerAddress = kMaxConnectionsPerAddress;
     return limits;
 }
 

@@ -33,6 +33,8 @@ public:
     // after this; a request waiting for its user is never timed out.
     static constexpr std::chrono::milliseconds kStallTimeout{10'000};
     static constexpr int kMaxConnections = 32;
+    // A sender asks once at a time; one host cannot hold every slot (or every waiting prompt).
+    static constexpr int kMaxConnectionsPerAddress = 4;
     static http::HttpServerLimits defaultLimits();
 
     PermissionServer(PermissionService& service, logger::LogService* log,

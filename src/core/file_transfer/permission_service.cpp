@@ -68,7 +68,7 @@ void PermissionService::handle(const std::optional<QByteArray>& header, const QB
     // Two batches at once would share the receiver's one counter: a sender told "FINISHED"
     // before all its files arrived, another told "failed" although they all did.
     if (m_deps.receiving.currentFile() || m_deps.granted.heldByAnother(remoteAddress)
-        || m_pending >= kMaxPendingRequests) {
+        || m_pending >= kMaxPendingRequests || m_pendingFrom.value(remoteAddress) >= kMaxPendingPerAddress) {
         answerBusy(remoteAddress, std::move(respond));
         return;
     }
@@ -85,6 +85,7 @@ void PermissionService::handle(const std::optional<QByteArray>& header, const QB
     pending->remoteAddress = remoteAddress;
     pending->respond = std::move(respond);
     ++m_pending;
+    ++m_pendingFrom[remoteAddress];
     // Runs up to its first wait right here, so a trusted sender is answered before this returns.
     QCoro::connect(serve(pending), this, [] {});
 }
@@ -128,6 +129,8 @@ void PermissionService::decide(const std::shared_ptr<Pending>& request, Transfer
         return;
     request->decided = true;
     --m_pending;
+    if (--m_pendingFrom[request->remoteAddress] <= 0)
+        m_pendingFrom.remove(request->remoteAddress);
     if (request->cancelTimer)
         std::exchange(request->cancelTimer, {})();
     if (decision.trust)

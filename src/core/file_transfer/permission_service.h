@@ -5,6 +5,7 @@
 #include "platform/platform_kind.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -35,6 +36,7 @@ class ReceivingProvider;
 //
 //   "BUSY"   while a batch is being received, while another peer holds a grant (the receiver
 //            takes one peer's batch at a time), and beyond kMaxPendingRequests waiting prompts
+//            (kMaxPendingPerAddress from one address)
 //   "true"   for a trusted sender (application in the foreground), or when the user accepts
 //   "false"  when the user declines, or after 10 s on a phone in the background
 //   400 "false" for a request it cannot read
@@ -56,6 +58,8 @@ public:
     // Requests waiting for their user at once; more are answered "BUSY" so that a host
     // flooding the port cannot pile up dialogs or hold connections without end.
     static constexpr int kMaxPendingRequests = 8;
+    // Of those, from one address: a single host cannot take every prompt.
+    static constexpr int kMaxPendingPerAddress = 2;
     // Starts a one-shot timer and returns the function that cancels it.
     using TimerStarter =
         std::function<std::function<void()>(std::chrono::milliseconds, std::function<void()>)>;
@@ -107,6 +111,7 @@ private:
     std::function<bool()> m_afk;
     TimerStarter m_startTimer;
     int m_pending = 0;
+    QHash<QString, int> m_pendingFrom;
 };
 
 } // namespace ovra

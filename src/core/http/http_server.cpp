@@ -41,6 +41,7 @@ bool HttpServer::startListening(const QHostAddress& address, quint16 port,
         return false;
     }
     auto* listener = new detail::HttpListener(std::move(tls), this);
+    listener->setAdmission({m_limits.maxConnectionsPerAddress, m_preferred, m_othersLimit});
     if (!listener->listen(address, port)) {
         m_errorString = listener->errorString();
         delete listener;
@@ -50,6 +51,12 @@ bool HttpServer::startListening(const QHostAddress& address, quint16 port,
     m_errorString.clear();
     connect(listener, &detail::HttpListener::socketAccepted, this, &HttpServer::adopt);
     return true;
+}
+
+void HttpServer::preferPeers(std::function<bool(const QHostAddress&)> preferred, int othersLimit)
+{
+    m_preferred = std::move(preferred);
+    m_othersLimit = othersLimit;
 }
 
 bool HttpServer::isListening() const

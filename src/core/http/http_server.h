@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSslConfiguration>
 
+#include <functional>
 #include <memory>
 
 class QTcpSocket;
@@ -34,6 +35,10 @@ public:
     // of it plays a part); fails when OpenSSL cannot use them.
     bool listen(const QHostAddress& address, quint16 port, const QSslConfiguration& tls);
 
+    // Before listen(): peers for which `preferred` is false share `othersLimit` connections
+    // (their further ones are closed at accept), so they cannot crowd out the preferred ones.
+    void preferPeers(std::function<bool(const QHostAddress&)> preferred, int othersLimit);
+
     bool isListening() const;
     QHostAddress serverAddress() const;
     quint16 serverPort() const;
@@ -56,6 +61,8 @@ private:
     void onConnectionClosed(HttpServerConnection* connection);
 
     HttpServerLimits m_limits;
+    std::function<bool(const QHostAddress&)> m_preferred;
+    int m_othersLimit = 0;
     detail::HttpListener* m_listener = nullptr;
     QList<HttpServerConnection*> m_connections;
     QString m_errorString;

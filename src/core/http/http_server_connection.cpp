@@ -15,10 +15,9 @@ namespace ovra::http {
 
 namespace {
 
-// Socket reads in blocks of this size; Qt's own socket buffer is bounded by kSocketReadBuffer
-// so that a paused connection stops taking bytes from the kernel.
+// Socket reads in blocks of at most this size; the socket's own buffer is bounded by
+// HttpServerLimits::socketReadBuffer so that a paused connection stops taking bytes from the kernel.
 constexpr qint64 kReadBlock = 256 * 1024;
-constexpr qint64 kSocketReadBuffer = 1024 * 1024;
 constexpr qint64 kSmallPiece = 4096;
 // Steps per event-loop pass, so one fast peer cannot starve the others.
 constexpr int kMaxStepsPerPass = 32;
@@ -44,10 +43,16 @@ HttpServerConnection::HttpServerConnection(QTcpSocket* socket, const HttpServerL
       m_peerPort(socket->peerPort())
 {
     m_socket->setParent(this);
-    m_socket->setReadBufferSize(kSocketReadBuffer);
+    m_socket->setReadBufferSize(qMax<qint64>(limits.socketReadBuffer, kSmallPiece));
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &HttpServerConnection::onTimeout);
+    m_headDeadline.setSingleShot(true);
+    connect(&m_headDeadline, &QTimer::timeout, this, &HttpServerConnection::onHeadDeadline);
+    // The first head is due from accept: a peer that connects (or handshakes) and then says
+    // nothing does not keep its slot.
+    if (m_limits.headTimeout.count() > 0)
+        m_headDeadline.start(m_limits.headTimeout);
     connect(m_socket, &QIODevice::readyRead, this, &HttpServerConnection::process);
     connect(m_socket, &QIODevice::bytesWritten, this, &HttpServerConnection::onBytesWritten);
     connect(m_socket, &QAbstractSocket::disconnected, this, &HttpServerConnection::onDisconnected);
@@ -134,7 +139,7 @@ bool HttpServerConnection::readSome()
     const qint64 available = m_socket->bytesAvailable();
     if (available <= 0)
         return false;
-    const qint64 want = qMin(available, kReadBlock);
+    const qint64 want = qMin(available, qMin(kReadBlock, m_socket->readBufferSize()));
     const qsizetype old = m_input.size();
     m_input.resize(old + want);
     const qint64 got = m_socket->read(m_input.data() + old, want);
@@ -156,6 +161,7 @@ bool HttpServerConnection::stepHead()
             return false;
         }
         if (m_parser.headComplete()) {
+            m_headDeadline.stop();
             m_phase = Phase::Body;
             m_requestActive = true;
             m_bodyAccepted = false;
@@ -406,6 +412,16 @@ void HttpServerConnection::onTimeout()
     finish();
 }
 
+void HttpServerConnection::onHeadDeadline()
+{
+    if (m_phase != Phase::Head)
+        return;
+    qCInfo(lcOvraHttp) << (handshaking() ? "TLS handshake" : "request head") << "from" << m_peerAddress.toString()
+                       << "not complete after" << m_limits.headTimeout.count() << "ms; closing";
+    m_socket->abort();
+    finish();
+}
+
 void HttpServerConnection::onDisconnected()
 {
     if (m_phase == Phase::Closed)
@@ -443,6 +459,7 @@ void HttpServerConnection::finish()
         return;
     m_phase = Phase::Closed;
     m_timer.stop();
+    m_headDeadline.stop();
     m_input.clear();
     m_body.clear();
     m_bodyBuffered = 0;
@@ -455,12 +472,17 @@ void HttpServerConnection::armTimer()
     using std::chrono::milliseconds;
     milliseconds timeout{0};
     switch (m_phase) {
-    case Phase::Head:
+    case Phase::Head: {
+        const bool headStarted = m_parser.hasStarted() || !m_input.isEmpty();
+        // A later head's deadline runs from its first byte (kept-alive idleness is idleTimeout's).
+        if (headStarted && !m_headDeadline.isActive() && m_limits.headTimeout.count() > 0)
+            m_headDeadline.start(m_limits.headTimeout);
         if (handshaking())
             timeout = m_limits.stallTimeout;
         else
-            timeout = (m_parser.hasStarted() || !m_input.isEmpty()) ? m_limits.stallTimeout : m_limits.idleTimeout;
+            timeout = headStarted ? m_limits.stallTimeout : m_limits.idleTimeout;
         break;
+    }
     case Phase::Body:
         // Only while we wait for the peer: a paused handler or a pending answer is not the peer's fault.
         if (!m_parser.messageComplete() && m_bodyBuffered < m_limits.maxBufferedBody)

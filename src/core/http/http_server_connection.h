@@ -74,6 +74,7 @@ signals:
     void responseSent();
     // The request in progress ended without its answer reaching the peer (the peer left, stalled
     // past HttpServerLimits::stallTimeout, broke the body framing, or a socket/TLS error).
+    // A head not complete within HttpServerLimits::headTimeout closes the connection.
     void requestFailed(ovra::http::HttpError error, const QString& message);
     void closed();
 
@@ -94,6 +95,7 @@ private:
     void startLinger();
     void startClose();
     void onTimeout();
+    void onHeadDeadline();
     void onDisconnected();
     void onSocketError();
     void failRequest(HttpError error, const QString& message);
@@ -110,6 +112,7 @@ private:
     QHostAddress m_peerAddress;
     quint16 m_peerPort = 0;
     QTimer m_timer;
+    QTimer m_headDeadline;  // HttpServerLimits::headTimeout
     QByteArray m_input;                // read from the socket, not parsed yet
     std::deque<QByteArray> m_body;     // parsed, not yet taken by the handler
     qint64 m_bodyBuffered = 0;

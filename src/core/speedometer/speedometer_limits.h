@@ -12,9 +12,15 @@ namespace ovra::speedometer {
 struct SpeedometerLimits {
     // Connection limits of the server. No idle time-out: a peer may keep its connection between
     // probes. The stall time-out stays, so a peer that goes quiet mid-request is dropped.
+    // Probes are measured one at a time and their bodies thrown away, so waiting ones need little
+    // buffered: a waiting connection costs well under a megabyte, and few may wait at once.
     http::HttpServerLimits http = [] {
         http::HttpServerLimits limits;
         limits.idleTimeout = std::chrono::milliseconds{0};
+        limits.maxConnections = 16;
+        limits.maxConnectionsPerAddress = 4;
+        limits.maxBufferedBody = 64 * 1024;
+        limits.socketReadBuffer = 256 * 1024;
         return limits;
     }();
     // Requests are measured one at a time, so one request may hold the server this long at most

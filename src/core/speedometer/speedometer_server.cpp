@@ -11,9 +11,19 @@
 
 #include <cstdio>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ovra::speedometer {
 
 using http::HttpServerConnection;
+
+namespace {
+
+constexpr std::chrono::milliseconds kReleaseDelay{500};
+
+} // namespace
 
 SpeedometerServer::SpeedometerServer(HostValues values, SpeedometerLimits limits, QObject* parent)
     : QObject(parent), m_values(std::move(values)), m_limits(limits), m_deadline(this)
@@ -66,6 +76,7 @@ void SpeedometerServer::start()
         return;
     }
     m_listener = listener;
+    m_listener->setAdmission({m_limits.http.maxConnectionsPerAddress, {}, 0});
     connect(m_listener, &http::detail::HttpListener::socketAccepted, this, &SpeedometerServer::adopt);
     std::fputs(kReadyLine, stdout);
     std::fflush(stdout);
@@ -118,7 +129,22 @@ void SpeedometerServer::onClosed(HttpServerConnection* connection)
     connection->deleteLater();
     if (m_listener && m_connections.size() < m_limits.http.maxConnections)
         m_listener->resumeAccepting();
+    if (!m_releaseScheduled) {
+        m_releaseScheduled = true;
+        QTimer::singleShot(kReleaseDelay, this, &SpeedometerServer::releaseMemory);
+    }
     serveNext();
+}
+
+void SpeedometerServer::releaseMemory()
+{
+    // The allocator keeps the freed buffers of closed probes (their sizes vary, so they are not
+    // reused in place); during a burst and after it they are given back every so often, once the
+    // closed connections and their sockets (deleted later, hence the delay) are gone.
+    m_releaseScheduled = false;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void SpeedometerServer::forget(HttpServerConnection* connection)

@@ -54,6 +54,7 @@ private:
     void drainCurrent();
     void finishCurrent(int status, const QByteArray& body);
     void forget(http::HttpServerConnection* connection);
+    void releaseMemory();
 
     HostValues m_values;
     SpeedometerLimits m_limits;
@@ -63,6 +64,7 @@ private:
     http::HttpServerConnection* m_current = nullptr;
     ElapsedCounter m_counter;
     QTimer m_deadline;
+    bool m_releaseScheduled = false;
 };
 
 } // namespace ovra::speedometer

@@ -17,6 +17,10 @@
 
 #include <QFile>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 using namespace ovra;
 using namespace std::chrono_literals;
@@ -136,6 +140,36 @@ TEST_F(PermissionServerTest, PendingRequestIsNotTimedOut)
     ASSERT_TRUE(test::waitUntil([&] { return prompter.requests().size() == 1; }));
     test::waitUntil([] { return false; }, 800ms);
     EXPECT_FALSE(reply.has_value());
+    prompter.answer(0, {true, false});
+    ASSERT_TRUE(test::waitUntil([&] { return reply.has_value(); }));
+    EXPECT_EQ(reply->answer, "true");
+}
+
+// Forty connections from one host, each trickling a request a byte at a time (never stalling
+// long enough to be dropped), used to take every slot: a real sender then hung.
+TEST_F(PermissionServerTest, TricklingHostDoesNotHoldEverySlot)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> crowd;
+    for (int i = 0; i < 40; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress(QStringLiteral("127.0.0.5")));
+        socket->connectToHost(kHost, permission::kPort);
+        crowd.push_back(std::move(socket));
+    }
+    const QByteArray head("POST / HTTP/1.1\r\nheader: Eve // 1\r\nContent-Length: 1\r\n\r\n");
+    int sent = 0;
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] {
+        for (auto& socket : crowd)
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write(head.mid(sent % head.size(), 1));
+        ++sent;
+    });
+    trickle.start(100ms);
+    test::waitUntil([] { return false; }, 500ms);
+
+    ask(1);
+    ASSERT_TRUE(test::waitUntil([&] { return prompter.requests().size() == 1; }, 5s));
     prompter.answer(0, {true, false});
     ASSERT_TRUE(test::waitUntil([&] { return reply.has_value(); }));
     EXPECT_EQ(reply->answer, "true");

@@ -11,7 +11,8 @@ namespace ovra::test {
 class RawPeer : public QObject {
     Q_OBJECT
 public:
-    RawPeer(const QHostAddress& address, quint16 port)
+    // `source` pins the local address (null: the system's choice).
+    RawPeer(const QHostAddress& address, quint16 port, const QHostAddress& source = {})
     {
         connect(&socket, &QIODevice::readyRead, this, [this] { received += socket.readAll(); });
         connect(&socket, &QAbstractSocket::disconnected, this, [this] {
@@ -24,6 +25,8 @@ public:
                 closed = true;
         });
         connect(&socket, &QAbstractSocket::connected, this, [this] { connected = true; });
+        if (!source.isNull())
+            socket.bind(source);
         socket.connectToHost(address, port);
     }
 

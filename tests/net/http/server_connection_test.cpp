@@ -8,6 +8,10 @@
 
 #include <QSslSocket>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -276,4 +280,112 @@ TEST(HttpServerConnection, TlsPeerResettingBeforeTheAnswerLeavesTheServerRunning
     ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
     EXPECT_EQ(reply->error(), HttpError::None) << reply->errorString().toStdString();
     EXPECT_EQ(reply->statusCode(), 200);
+}
+
+// A peer that connects and never completes its head, handshake included, must lose its slot
+// even while it keeps the stall and idle time-outs at bay with a byte now and then.
+TEST(HttpServerConnection, HeadNotCompleteWithinTheHeadTimeoutClosesTheConnection)
+{
+    struct Case {
+        const char* name;
+        bool tls;
+        QByteArray firstRequest;  // answered before the slow head starts (keep-alive)
+        QByteArray trickled;      // one byte every 100 ms
+    };
+    const QList<Case> cases = {
+        {"silent plain peer", false, {}, {}},
+        {"plain head trickled", false, {}, "POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\n"},
+        {"second head trickled", false, "GET / HTTP/1.1\r\n\r\n", "GET / HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"TLS peer silent after its handshake", true, {}, {}},
+        {"TLS head trickled", true, {}, "POST / HTTP/1.1\r\nContent-Length: 1\r\n\r\n"},
+    };
+    HttpServerLimits limits;
+    limits.idleTimeout = 0ms;
+    limits.stallTimeout = 2s;
+    limits.headTimeout = 600ms;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server(limits);
+        ASSERT_TRUE(c.tls ? server.listen(kServerAddress, 0, sharedTestIdentity().serverConfiguration())
+                          : server.listen(kServerAddress, 0));
+        TestService service(&server);
+        QSslSocket peer;
+        bool closed = false;
+        QByteArray received;
+        QObject::connect(&peer, &QAbstractSocket::disconnected, [&] { closed = true; });
+        QObject::connect(&peer, &QIODevice::readyRead, [&] { received += peer.readAll(); });
+        if (c.tls) {
+            peer.setSslConfiguration(sharedTestIdentity().clientTrustingIt());
+            peer.connectToHostEncrypted(kServerAddress.toString(), server.serverPort());
+            ASSERT_TRUE(waitUntil([&] { return peer.isEncrypted(); }));
+        } else {
+            peer.connectToHost(kServerAddress, server.serverPort());
+            ASSERT_TRUE(waitUntil([&] { return peer.state() == QAbstractSocket::ConnectedState; }));
+        }
+        if (!c.firstRequest.isEmpty()) {
+            peer.write(c.firstRequest);
+            ASSERT_TRUE(waitUntil([&] { return received.contains("\r\n\r\nOK"); }));
+            // Idle between requests is allowed (no idle time-out here): only the head is timed.
+            EXPECT_FALSE(waitUntil([&] { return closed; }, 900ms));
+        }
+        for (int i = 0; i < 60 && !closed; ++i) {
+            if (!c.trickled.isEmpty())
+                peer.write(c.trickled.mid(i % c.trickled.size(), 1));
+            waitUntil([&] { return closed; }, 100ms);
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(service.completed.size(), c.firstRequest.isEmpty() ? 0 : 1);
+        EXPECT_TRUE(c.tls || serves(server));
+    }
+}
+
+TEST(HttpServer, ConnectionsBeyondTheShareOfTheirAddressAreClosedAtAccept)
+{
+    HttpServerLimits limits;
+    limits.maxConnectionsPerAddress = 3;
+    PlainServer s(limits);
+    const QHostAddress crowd("127.0.0.5");
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < 5; ++i)
+        peers.push_back(std::make_unique<RawPeer>(kServerAddress, s.server.serverPort(), crowd));
+    auto closedCount = [&] {
+        return std::count_if(peers.begin(), peers.end(), [](const auto& p) { return p->closed; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return closedCount() == 2; }));
+    EXPECT_EQ(s.server.connectionCount(), 3);
+    EXPECT_FALSE(waitUntil([&] { return closedCount() > 2; }, 300ms));
+
+    // Another address is served at once; the crowd gets a slot back when one of its own closes.
+    EXPECT_TRUE(serves(s.server));
+    auto open = std::find_if(peers.begin(), peers.end(), [](const auto& p) { return !p->closed; });
+    (*open)->socket.abort();
+    ASSERT_TRUE(waitUntil([&] { return s.server.connectionCount() == 2; }));
+    RawPeer again(kServerAddress, s.server.serverPort(), crowd);
+    again.send("GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return again.closed; }));
+    EXPECT_TRUE(again.received.startsWith("HTTP/1.1 200 OK\r\n")) << again.received.toStdString();
+}
+
+TEST(HttpServer, PeersNotPreferredShareTheirOwnLimit)
+{
+    HttpServerLimits limits;
+    HttpServer server(limits);
+    const QHostAddress favoured("127.0.0.6");
+    server.preferPeers([&](const QHostAddress& peer) { return peer == favoured; }, 2);
+    ASSERT_TRUE(server.listen(kServerAddress, 0));
+    TestService service(&server);
+    std::vector<std::unique_ptr<RawPeer>> others;
+    for (int i = 0; i < 3; ++i) {
+        others.push_back(std::make_unique<RawPeer>(kServerAddress, server.serverPort(), QHostAddress("127.0.0.5")));
+        others.push_back(std::make_unique<RawPeer>(kServerAddress, server.serverPort(), QHostAddress("127.0.0.7")));
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return std::count_if(others.begin(), others.end(), [](const auto& p) { return p->closed; }) == 4;
+    }));
+    EXPECT_EQ(server.connectionCount(), 2);
+
+    RawPeer preferred(kServerAddress, server.serverPort(), favoured);
+    preferred.send("GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(waitUntil([&] { return preferred.closed; }));
+    EXPECT_TRUE(preferred.received.startsWith("HTTP/1.1 200 OK\r\n")) << preferred.received.toStdString();
 }

@@ -12,6 +12,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 using namespace ovra;
 using namespace ovra::test;
 using speedometer::ProbeFile;
@@ -227,6 +231,26 @@ TEST_F(SpeedometerNet, HostilePeersDoNotHoldTheServer)
     EXPECT_TRUE(waitUntil([&] { return stalled.closed; }));
     EXPECT_TRUE(waitUntil([&] { return garbage.closed; }));
     EXPECT_FALSE(stalled.received.startsWith("HTTP/1.1 200")) << stalled.received.toStdString();
+}
+
+// Eighty idle TLS connections from one host used to take every slot for good: other senders'
+// probes then waited until they timed out.
+TEST_F(SpeedometerNet, IdleConnectionsFromOneHostDoNotTakeEverySlot)
+{
+    SpeedInstance server(kServerIp);
+    ASSERT_TRUE(hostAndWait(server));
+    std::vector<std::unique_ptr<TlsPeer>> idle;
+    for (int i = 0; i < 80; ++i)
+        idle.push_back(std::make_unique<TlsPeer>(kServerIp, Speedometer::kPort));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(idle.begin(), idle.end(), [](const auto& p) { return p->encrypted || p->closed; });
+    }));
+    const auto held = std::count_if(idle.begin(), idle.end(), [](const auto& p) { return !p->closed; });
+    EXPECT_LE(held, SpeedometerLimits{}.http.maxConnectionsPerAddress);
+
+    SpeedInstance sender(kSenderIp);
+    const QByteArray answer = sender.probeAndWait(kServerIp, std::chrono::seconds(15));
+    EXPECT_GE(milliseconds(answer), 0) << answer.toStdString();
 }
 
 TEST_F(SpeedometerNet, OversizedBodyIsRefused)

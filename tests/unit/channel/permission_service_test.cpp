@@ -342,3 +342,25 @@ TEST_F(PermissionServiceTest, RequestsBeyondTheWaitingLimitAreToldBusy)
     request(QByteArray("Eve // e"), "1", QStringLiteral("10.0.1.201"));
     EXPECT_EQ(prompter.requests().size(), PermissionService::kMaxPendingRequests + 1);
 }
+
+// One host sending unanswered requests must not take every prompt from the other senders.
+TEST_F(PermissionServiceTest, OneAddressHoldsOnlyItsShareOfTheWaitingPrompts)
+{
+    const QString eve = QStringLiteral("10.0.2.1");
+    for (int i = 0; i < PermissionService::kMaxPendingRequests; ++i)
+        request(QByteArray("Eve // e"), "1", eve);
+    EXPECT_EQ(prompter.requests().size(), PermissionService::kMaxPendingPerAddress);
+    EXPECT_EQ(answers, std::vector<Response>(PermissionService::kMaxPendingRequests
+                                                 - PermissionService::kMaxPendingPerAddress,
+                                             kBusy));
+
+    answers.clear();
+    request(QByteArray("Bob // b"), "1", QStringLiteral("10.0.2.2"));
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(prompter.requests().size(), PermissionService::kMaxPendingPerAddress + 1);
+
+    // Once one of its questions is decided, the host may ask again.
+    prompter.answer(0, {false, false});
+    request(QByteArray("Eve // e"), "1", eve);
+    EXPECT_EQ(prompter.requests().size(), PermissionService::kMaxPendingPerAddress + 2);
+}

@@ -28,7 +28,8 @@ void HttpListener::incomingConnection(qintptr descriptor)
             delete socket;
             return;
         }
-        emit socketAccepted(socket);
+        if (admit(socket))
+            emit socketAccepted(socket);
         return;
     }
     auto* socket = new QTcpSocket(this);
@@ -40,7 +41,34 @@ void HttpListener::incomingConnection(qintptr descriptor)
 #endif
         return;
     }
-    emit socketAccepted(socket);
+    if (admit(socket))
+        emit socketAccepted(socket);
+}
+
+bool HttpListener::admit(QTcpSocket* socket)
+{
+    const QHostAddress peer = socket->peerAddress();
+    const bool other = m_admission.preferred && !m_admission.preferred(peer);
+    int& fromPeer = m_perAddress[peer];
+    const bool refused = (m_admission.perAddress > 0 && fromPeer >= m_admission.perAddress)
+        || (other && m_others >= m_admission.othersLimit);
+    if (refused) {
+        if (fromPeer == 0)
+            m_perAddress.remove(peer);
+        qCDebug(lcOvraHttp) << "connection from" << peer.toString() << "refused: too many open";
+        delete socket;  // closes the descriptor
+        return false;
+    }
+    ++fromPeer;
+    if (other)
+        ++m_others;
+    connect(socket, &QObject::destroyed, this, [this, peer, other] {
+        if (--m_perAddress[peer] <= 0)
+            m_perAddress.remove(peer);
+        if (other)
+            --m_others;
+    });
+    return true;
 }
 
 } // namespace ovra::http::detail
