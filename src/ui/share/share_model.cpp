@@ -81,7 +81,7 @@ int ShareModel::deviceCount() const
 void ShareModel::processIntent(const QStringList& paths, const QString& text, bool hasText)
 {
     if (!paths.isEmpty())
-        m_providers.shareIntent.setFiles(genFiles(paths));
+        m_providers.shareIntent.setFiles(genFiles(paths, m_context.platform().kind()));
     else if (hasText)
         m_providers.shareIntent.setText(text);
 }
