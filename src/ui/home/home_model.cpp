@@ -1,5 +1,6 @@
 #include "ui/home/home_model.h"
 
+#include "ui/home/device_entries.h"
 #include "core/context/app_context.h"
 #include "core/device/storage_folder.h"
 #include "core/discovery/discovery_service.h"
@@ -78,14 +79,7 @@ void HomeModel::refreshQr()
 
 QVariantList HomeModel::devices() const
 {
-    QVariantList list;
-    for (const OvraDevice& device : m_providers.main.devices()) {
-        list.append(QVariantMap{{QStringLiteral("name"), device.name},
-                                {QStringLiteral("ip"), device.ip},
-                                {QStringLiteral("id"), device.id},
-                                {QStringLiteral("platform"), device.platform}});
-    }
-    return list;
+    return deviceEntries(m_providers.main);
 }
 
 int HomeModel::deviceCount() const

@@ -1,5 +1,6 @@
 #include "ui/share/share_model.h"
 
+#include "ui/home/device_entries.h"
 #include "core/context/app_context.h"
 #include "core/discovery/discovery_service.h"
 #include "platform/file_picker.h"
@@ -63,14 +64,7 @@ QString ShareModel::title() const
 
 QVariantList ShareModel::devices() const
 {
-    QVariantList list;
-    for (const OvraDevice& device : m_providers.main.devices()) {
-        list.append(QVariantMap{{QStringLiteral("name"), device.name},
-                                {QStringLiteral("ip"), device.ip},
-                                {QStringLiteral("id"), device.id},
-                                {QStringLiteral("platform"), device.platform}});
-    }
-    return list;
+    return deviceEntries(m_providers.main);
 }
 
 int ShareModel::deviceCount() const
