@@ -118,9 +118,11 @@ QCoro::Task<void> PermissionService::serve(std::shared_ptr<Pending> pending)
     const auto decision = co_await CallbackAwaiter<TransferDecision>([&](auto done) {
         m_deps.prompter.askTransfer(TransferRequest{request.name, request.fileCount, request.id}, done);
     });
-    if (!self || !decision)
+    if (!self)
         co_return;
-    decide(pending, *decision);
+    // A prompter that lost the question without answering (its window closed, say) counts as a
+    // refusal: the sender hears "false" and the waiting place is freed for the next one.
+    decide(pending, decision.value_or(TransferDecision{false, false}));
 }
 
 void PermissionService::decide(const std::shared_ptr<Pending>& request, TransferDecision decision)

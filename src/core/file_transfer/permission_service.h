@@ -38,7 +38,8 @@ class ReceivingProvider;
 //            takes one peer's batch at a time), and beyond kMaxPendingRequests waiting prompts
 //            (kMaxPendingPerAddress from one address)
 //   "true"   for a trusted sender (application in the foreground), or when the user accepts
-//   "false"  when the user declines, or after 10 s on a phone in the background
+//   "false"  when the user declines or the question is lost unanswered, or after 10 s on a phone
+//            in the background
 //   400 "false" for a request it cannot read
 //
 // Requests are independent: several may wait for their users at once. On "true" the remote

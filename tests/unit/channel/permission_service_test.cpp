@@ -11,6 +11,7 @@
 #include "providers/receiving_provider.h"
 #include "test_support.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <QList>
@@ -363,4 +364,23 @@ TEST_F(PermissionServiceTest, OneAddressHoldsOnlyItsShareOfTheWaitingPrompts)
     prompter.answer(0, {false, false});
     request(QByteArray("Eve // e"), "1", eve);
     EXPECT_EQ(prompter.requests().size(), PermissionService::kMaxPendingPerAddress + 2);
+}
+
+// A prompter that dropped a question kept its place among the waiting prompts for ever and left
+// the sender's connection without an answer.
+TEST_F(PermissionServiceTest, QuestionDroppedByThePrompterIsARefusalAndFreesItsPlace)
+{
+    class ForgetfulPrompter : public RecordingPrompter {
+    public:
+        void askTransfer(const TransferRequest&, std::function<void(TransferDecision)>) override {}
+    } forgetful;
+    PermissionService forgetting({context->settings(), main, receiving, granted, forgetful,
+                                  *notifications, &context->log(), PlatformKind::Linux});
+    for (int i = 0; i < PermissionService::kMaxPendingPerAddress + 1; ++i)
+        forgetting.handle(QByteArray("Eve // e"), "1", kPeer,
+                          [this](const Response& r) { answers.push_back(r); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, std::vector<Response>(PermissionService::kMaxPendingPerAddress + 1, kFalse));
+    EXPECT_EQ(forgetting.pendingCount(), 0);
+    EXPECT_TRUE(granted.addresses().isEmpty());
 }
