@@ -12,6 +12,8 @@ Row {
     readonly property real screenWidth: page.width
     readonly property real screenHeight: page.height
     readonly property real unit: width / 5
+    // How far a busy send button's ring reaches past the button (ring 0.075 H, button 0.045 H).
+    readonly property real ringOverhang: 0.015 * screenHeight
 
     // Column one: the settings button.
     Item {
@@ -32,119 +34,127 @@ Row {
     }
 
     // Column two: the home content.
-    Flickable {
-        id: middle
+    Item {
         width: 3 * landscape.unit
         height: landscape.height
-        contentHeight: column.height
-        clip: true
+        Flickable {
+            id: middle
+            // Wider than the column by the send button's ring overhang on each side, the content
+            // inset by as much, so the clip does not cut the ring off.
+            x: -landscape.ringOverhang
+            width: parent.width + 2 * landscape.ringOverhang
+            height: landscape.height
+            contentHeight: column.height
+            clip: true
 
-        Column {
-            id: column
-            width: middle.width
+            Column {
+                id: column
+                x: landscape.ringOverhang
+                width: middle.width - 2 * landscape.ringOverhang
 
-            Item { width: 1; height: 0.03 * landscape.screenHeight }
-            Item {
-                width: parent.width
-                height: 36
-                Rectangle {
-                    objectName: "attachedPill"
-                    visible: landscape.home.fileCount > 0
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 0.15 * landscape.screenWidth
+                Item { width: 1; height: 0.03 * landscape.screenHeight }
+                Item {
+                    width: parent.width
                     height: 36
-                    radius: 8
-                    color: UiUtils.alpha(UiUtils.theme.colors.onBackground, 0.05)
-                    Row {
-                        anchors.fill: parent
-                        anchors.leftMargin: 0.02 * landscape.screenWidth
-                        anchors.rightMargin: 0.02 * landscape.screenWidth
-                        spacing: 0.02 * landscape.screenWidth
-                        AuText {
-                            objectName: "attachedCount"
-                            width: parent.width - clear.width - parent.spacing
-                            anchors.verticalCenter: parent.verticalCenter
-                            horizontalAlignment: Text.AlignHCenter
-                            textStyle: "bodyMedium"
-                            text: landscape.home.fileCount + " files attached"
-                            elide: Text.ElideRight
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                        }
-                        HomeButton {
-                            id: clear
-                            objectName: "clearFilesButton"
-                            name: "Clear attached files"
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: xmark.width
-                            height: xmark.height
-                            radius: 2
-                            onActivated: landscape.home.clearFiles()
-                            AuGlyph { id: xmark; glyph: "\uf00d"; size: 0.015 * landscape.screenHeight }
+                    Rectangle {
+                        objectName: "attachedPill"
+                        visible: landscape.home.fileCount > 0
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 0.15 * landscape.screenWidth
+                        height: 36
+                        radius: 8
+                        color: UiUtils.alpha(UiUtils.theme.colors.onBackground, 0.05)
+                        Row {
+                            anchors.fill: parent
+                            anchors.leftMargin: 0.02 * landscape.screenWidth
+                            anchors.rightMargin: 0.02 * landscape.screenWidth
+                            spacing: 0.02 * landscape.screenWidth
+                            AuText {
+                                objectName: "attachedCount"
+                                width: parent.width - clear.width - parent.spacing
+                                anchors.verticalCenter: parent.verticalCenter
+                                horizontalAlignment: Text.AlignHCenter
+                                textStyle: "bodyMedium"
+                                text: landscape.home.fileCount + " files attached"
+                                elide: Text.ElideRight
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                            HomeButton {
+                                id: clear
+                                objectName: "clearFilesButton"
+                                name: "Clear attached files"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: xmark.width
+                                height: xmark.height
+                                radius: 2
+                                onActivated: landscape.home.clearFiles()
+                                AuGlyph { id: xmark; glyph: "\uf00d"; size: 0.015 * landscape.screenHeight }
+                            }
                         }
                     }
                 }
-            }
-            Item { width: 1; height: 0.045 * landscape.screenHeight }
-            QrPanel {
-                anchors.horizontalCenter: parent.horizontalCenter
-                home: landscape.home
-                screenHeight: landscape.screenHeight
-                screenWidth: landscape.screenWidth
-                compact: true
-                factor: 1.3
-            }
-            Item { width: 1; height: 22 }
-            AuText {
-                objectName: "visibleAs"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                textStyle: "bodyLarge"
-                elide: Text.ElideRight
-                text: "Visible as \"" + landscape.home.deviceName + "\""
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            Item { width: 1; height: 22 }
-            TlsBadge { centred: true; anchors.horizontalCenter: parent.horizontalCenter }
-            Item { width: 1; height: 22 }
-            Rectangle { width: parent.width; height: 1; color: UiUtils.alpha(UiUtils.theme.colors.onBackground, 0.10) }
-            Item { width: 1; height: 22 }
-            DeviceList {
-                width: parent.width
-                page: landscape.page
-                home: landscape.home
-                screenHeight: landscape.screenHeight
-                screenWidth: landscape.screenWidth
-            }
-            DiscoveryIndicator {
-                width: parent.width
-                home: landscape.home
-                screenWidth: landscape.screenWidth
-            }
-            HomeButton {
-                objectName: "rebirthButton"
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: "Facing any issues? Tap to restart Ovra"
-                width: Math.min(270, parent.width)
-                height: 36
-                borderWidth: 3
-                borderColor: UiUtils.alpha(UiUtils.theme.colors.onBackground, 0.05)
-                onActivated: landscape.home.rebirth()
-                AuText {
-                    anchors.centerIn: parent
-                    height: parent.height
-                    verticalAlignment: Text.AlignVCenter
-                    width: Math.min(implicitWidth, parent.width - 28)
-                    textStyle: "bodyMedium"
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    text: "Facing any issues? Tap to restart Ovra"
+                Item { width: 1; height: 0.045 * landscape.screenHeight }
+                QrPanel {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    home: landscape.home
+                    screenHeight: landscape.screenHeight
+                    screenWidth: landscape.screenWidth
+                    compact: true
+                    factor: 1.3
                 }
+                Item { width: 1; height: 22 }
+                AuText {
+                    objectName: "visibleAs"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    textStyle: "bodyLarge"
+                    elide: Text.ElideRight
+                    text: "Visible as \"" + landscape.home.deviceName + "\""
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Item { width: 1; height: 22 }
+                TlsBadge { centred: true; anchors.horizontalCenter: parent.horizontalCenter }
+                Item { width: 1; height: 22 }
+                Rectangle { width: parent.width; height: 1; color: UiUtils.alpha(UiUtils.theme.colors.onBackground, 0.10) }
+                Item { width: 1; height: 22 }
+                DeviceList {
+                    width: parent.width
+                    page: landscape.page
+                    home: landscape.home
+                    screenHeight: landscape.screenHeight
+                    screenWidth: landscape.screenWidth
+                }
+                DiscoveryIndicator {
+                    width: parent.width
+                    home: landscape.home
+                    screenWidth: landscape.screenWidth
+                }
+                HomeButton {
+                    objectName: "rebirthButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "Facing any issues? Tap to restart Ovra"
+                    width: Math.min(270, parent.width)
+                    height: 36
+                    borderWidth: 3
+                    borderColor: UiUtils.alpha(UiUtils.theme.colors.onBackground, 0.05)
+                    onActivated: landscape.home.rebirth()
+                    AuText {
+                        anchors.centerIn: parent
+                        height: parent.height
+                        verticalAlignment: Text.AlignVCenter
+                        width: Math.min(implicitWidth, parent.width - 28)
+                        textStyle: "bodyMedium"
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        text: "Facing any issues? Tap to restart Ovra"
+                    }
+                }
+                Item { width: 1; height: 0.05 * landscape.screenHeight }
+                StorageNote { width: parent.width; home: landscape.home }
+                Item { width: 1; height: 0.05 * landscape.screenHeight }
             }
-            Item { width: 1; height: 0.05 * landscape.screenHeight }
-            StorageNote { width: parent.width; home: landscape.home }
-            Item { width: 1; height: 0.05 * landscape.screenHeight }
         }
     }
 

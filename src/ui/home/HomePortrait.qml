@@ -18,16 +18,17 @@ Item {
 
     Flickable {
         id: scroll
+        // Full width, the content inset: the send button's progress ring reaches past the column's
+        // edge into the margin, and the clip would cut it off there.
         anchors.fill: parent
-        anchors.leftMargin: portrait.margin
-        anchors.rightMargin: portrait.margin
         contentHeight: column.height
         boundsBehavior: Flickable.DragAndOvershootBounds
         clip: true
 
         Column {
             id: column
-            width: scroll.width
+            x: portrait.margin
+            width: scroll.width - 2 * portrait.margin
 
             Item { width: 1; height: 0.02 * portrait.screenHeight }
             Item {
