@@ -38,11 +38,23 @@ QCameraFormat chooseFormat(const QCameraDevice& device)
 
 } // namespace
 
-QtCamera::QtCamera(QObject* parent) : Camera(parent) {}
+QtCamera::QtCamera(QObject* parent) : Camera(parent)
+{
+    m_firstFrame.setSingleShot(true);
+    m_firstFrame.setInterval(kFirstFrameTimeoutMs);
+    connect(&m_firstFrame, &QTimer::timeout, this, [this] {
+        qWarning("Camera %s: no picture after %d ms", m_deviceId.constData(), kFirstFrameTimeoutMs);
+        fail(CameraFailure::Unavailable);
+    });
+}
 
 QtCamera::~QtCamera()
 {
     stop();
+    // No event loop may follow (the application is ending): what waits for one goes now, the
+    // camera first, so the device is closed before the process ends.
+    for (const QPointer<QObject>& object : std::as_const(m_retiring))
+        delete object.data();
 }
 
 void QtCamera::start()
@@ -75,11 +87,13 @@ void QtCamera::start()
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &QtCamera::onVideoFrame);
     m_session->setCamera(m_camera);
     m_session->setVideoSink(m_sink);
+    m_firstFrame.start();
     m_camera->start();
 }
 
 void QtCamera::stop()
 {
+    m_firstFrame.stop();
     if (!m_camera)
         return;
     for (QObject* object : {static_cast<QObject*>(m_camera), static_cast<QObject*>(m_session),
@@ -88,11 +102,14 @@ void QtCamera::stop()
             object->disconnect(this);
     }
     m_camera->stop();
-    m_camera->deleteLater();
-    if (m_session)
-        m_session->deleteLater();
-    if (m_sink)
-        m_sink->deleteLater();
+    m_retiring.removeAll(nullptr);
+    for (QObject* object : {static_cast<QObject*>(m_camera), static_cast<QObject*>(m_session),
+                            static_cast<QObject*>(m_sink)}) {
+        if (object) {
+            object->deleteLater();
+            m_retiring << object;
+        }
+    }
     m_camera.clear();
     m_session.clear();
     m_sink.clear();
@@ -104,8 +121,10 @@ void QtCamera::onVideoFrame(const QVideoFrame& frame)
     if (!running() || !frame.isValid())
         return;
     const CameraFrame luminance = luminanceFrame(frame);
-    if (!luminance.luminance.isEmpty())
-        emit frameReady(luminance);
+    if (luminance.luminance.isEmpty())
+        return;
+    m_firstFrame.stop();
+    emit frameReady(luminance);
 }
 
 void QtCamera::onInputsChanged()

@@ -3,7 +3,9 @@
 #include "platform/camera.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QPointer>
+#include <QTimer>
 
 class QCamera;
 class QMediaCaptureSession;
@@ -20,6 +22,8 @@ namespace ovra {
 class QtCamera : public Camera {
     Q_OBJECT
 public:
+    static constexpr int kFirstFrameTimeoutMs = 8000;
+
     explicit QtCamera(QObject* parent = nullptr);
     ~QtCamera() override;
 
@@ -38,6 +42,11 @@ private:
     QPointer<QMediaCaptureSession> m_session;
     QPointer<QVideoSink> m_sink;
     QByteArray m_deviceId;
+    // Not every driver failure reaches QCamera as an error: a camera that shows nothing this
+    // long after starting counts as unavailable.
+    QTimer m_firstFrame;
+    // Released but not yet deleted: gone at the latest with the camera itself.
+    QList<QPointer<QObject>> m_retiring;
 };
 
 } // namespace ovra
