@@ -14,6 +14,9 @@ APT_PACKAGES=(
   qml6-module-qt5compat-graphicaleffects libgl-dev
   qcoro-qt6-dev libboost-dev nlohmann-json3-dev libsqlite3-dev libssl-dev openssl
   libqrcodegencpp-dev libzxing-dev
+  # The scanner's camera: Qt Multimedia's GStreamer backend converts and scales with
+  # plugins-base and finds, opens and (MJPEG) decodes V4L2 cameras with plugins-good.
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev
   python3 python3-pyatspi gir1.2-atspi-2.0 at-spi2-core time xvfb xauth desktop-file-utils appstream dpkg-dev qt6-wayland
   imagemagick xdotool dbus dbus-daemon dbus-bin avahi-daemon avahi-utils iproute2 util-linux curl nginx-light

@@ -15,6 +15,13 @@ struct CameraFrame {
     QByteArray encoded;
 };
 
+// Why a camera gives no pictures.
+enum class CameraFailure {
+    NoDevice,      // the device has no camera
+    Unavailable,   // it could not be opened: in use elsewhere, access refused, a driver error
+    Disconnected,  // it went away while running
+};
+
 // The back camera, for reading QR codes. Frames arrive on the main thread while it runs.
 class Camera : public QObject {
     Q_OBJECT
@@ -29,8 +36,12 @@ public:
 
 signals:
     void frameReady(const ovra::CameraFrame& frame);
+    // The camera could not start or stopped on its own; it is released and gives no frames
+    // until it is started again.
+    void failed(ovra::CameraFailure failure);
 };
 
 } // namespace ovra
 
 Q_DECLARE_METATYPE(ovra::CameraFrame)
+Q_DECLARE_METATYPE(ovra::CameraFailure)

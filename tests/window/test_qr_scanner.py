@@ -1,5 +1,6 @@
 """The QR scanner of a simulated Android phone, driven through the accessibility bus: codes are
 shown to its camera as picture files in the folder the simulated camera films."""
+import glob
 import hashlib
 import os
 import subprocess
@@ -91,8 +92,28 @@ def test_back_button_returns_home():
         w.find(pyatspi.ROLE_PUSH_BUTTON, "Scan a QR code")
 
 
+def test_without_a_camera_the_page_says_so():
+    if glob.glob("/dev/video*"):
+        print("SKIP test_without_a_camera_the_page_says_so: this machine has a camera")
+        return
+    # No filmed folder: the phone's scanner looks for this machine's camera and finds none.
+    os.environ.pop("OVRA_SIMULATED_CAMERA", None)
+    set_up_phone("phone")
+    with Window("phone", "127.0.0.2", extra_args=["--platform", "Android"]) as w:
+        open_scanner(w)
+        w.find(pyatspi.ROLE_ALERT, "No camera found.")
+        # Still a working page: the way home is there.
+        w.press(w.find(pyatspi.ROLE_PUSH_BUTTON, "Back to home"))
+        w.wait_gone(pyatspi.ROLE_LABEL, INSTRUCTIONS)
+        noise = [line for line in w.log().splitlines()
+                 if "camera" in line.lower() or "gstreamer" in line.lower()]
+        if len(noise) > 3:
+            fail("looking for a camera filled the log:\n" + "\n".join(noise[:20]))
+
+
 if __name__ == "__main__":
     main([test_device_code_adds_the_tile_and_slides_home,
           test_three_fields_show_the_error_for_a_while,
           test_hotspot_code_joins_the_network,
-          test_back_button_returns_home])
+          test_back_button_returns_home,
+          test_without_a_camera_the_page_says_so])

@@ -1,6 +1,7 @@
 #include "core/context/app_context.h"
 
 #include "platform/linux/linux_platform.h"
+#include "platform/qt_camera.h"
 #include "platform/simulated/simulated_platform.h"
 #include "models/register_record_adapters.h"
 
@@ -16,8 +17,12 @@ std::unique_ptr<Platform> makePlatform(const RunOptions& options)
             QDir::tempPath() + QStringLiteral("/ovra-simulated-") + platformText(*options.simulatedPlatform));
         auto platform = std::make_unique<SimulatedPlatform>(*options.simulatedPlatform,
                                                             QDir(dir).absolutePath());
-        // Tests put codes in front of a simulated phone's camera by writing pictures here.
-        platform->simulatedCamera().setFolder(qEnvironmentVariable("OVRA_SIMULATED_CAMERA"));
+        // Tests put codes in front of a simulated phone's camera by writing pictures into a
+        // folder; without one the phone's scanner uses this machine's camera, if it has one.
+        if (const QString folder = qEnvironmentVariable("OVRA_SIMULATED_CAMERA"); !folder.isEmpty())
+            platform->simulatedCamera().setFolder(folder);
+        else
+            platform->useCamera(std::make_unique<QtCamera>());
         platform->wifi().setAnnounceJoins(true);
         if (options.address) {
             platform->setWifiIpv4(*options.address);

@@ -58,9 +58,16 @@ public:
     WifiJoiner* wifiJoiner() override { return &m_wifi; }
 
     SimulatedWifi& wifi() { return m_wifi; }
-    // Phones have a back camera; desktops none.
-    Camera* camera() override { return isDesktop(m_kind) ? nullptr : &m_camera; }
+    // Phones have a back camera (the filmed folder, or the one given below); desktops none.
+    Camera* camera() override
+    {
+        if (isDesktop(m_kind))
+            return nullptr;
+        return m_machineCamera ? m_machineCamera.get() : &m_camera;
+    }
     SimulatedCamera& simulatedCamera() { return m_camera; }
+    // A camera of this machine in place of the filmed folder.
+    void useCamera(std::unique_ptr<Camera> camera) { m_machineCamera = std::move(camera); }
     void pickFiles(std::function<void(QStringList)> done) override;
     void pickFromGallery(bool video, std::function<void(QStringList)> done) override;
 
@@ -145,6 +152,7 @@ private:
     std::unique_ptr<WindowEffects> m_windowEffects;
     SimulatedWifi m_wifi;
     SimulatedCamera m_camera;
+    std::unique_ptr<Camera> m_machineCamera;
     mutable QStringList m_calls;
 };
 

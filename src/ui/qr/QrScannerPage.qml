@@ -58,7 +58,7 @@ Rectangle {
     CameraViewItem {
         objectName: "cameraView"
         anchors.fill: parent
-        visible: page.cameraOn
+        visible: page.cameraOn && page.scanner.cameraMessage === ""
         image: page.scanner.frame
         opacity: page.cameraVisible ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 250 } }
@@ -83,6 +83,22 @@ Rectangle {
                                                     : UiUtils.theme.colors.primary
         scale: page.animation
         Behavior on width { NumberAnimation { duration: 100 } }
+    }
+
+    // No camera, or it failed: said in the clear window instead of showing a black picture.
+    AuText {
+        objectName: "cameraMessage"
+        anchors.centerIn: parent
+        width: page.height / 3 - 32
+        visible: text !== ""
+        text: page.scanner.cameraMessage
+        textStyle: "bodyMedium"
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        maximumLineCount: 4
+        color: "#FAFAFA"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
     }
 
     ScannerInstructions {

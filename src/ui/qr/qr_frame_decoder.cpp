@@ -30,10 +30,12 @@ QImage frameImage(const CameraFrame& frame)
         || frame.height > kMaxFrameSide || frame.stride < frame.width
         || frame.luminance.size() < qsizetype(frame.stride) * frame.height)
         return {};
-    // Deep copy: the frame's bytes belong to the camera.
-    return QImage(reinterpret_cast<const uchar*>(frame.luminance.constData()), frame.width,
-                  frame.height, frame.stride, QImage::Format_Grayscale8)
-        .copy();
+    // The picture keeps the frame's bytes alive instead of copying them; they are never written
+    // (a read-only QImage copies itself before any change).
+    auto* bytes = new QByteArray(frame.luminance);
+    return QImage(reinterpret_cast<const uchar*>(bytes->constData()), frame.width, frame.height,
+                  frame.stride, QImage::Format_Grayscale8,
+                  [](void* shared) { delete static_cast<QByteArray*>(shared); }, bytes);
 }
 
 QStringList decodeQrCodes(const QImage& picture)

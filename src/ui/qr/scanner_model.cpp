@@ -10,10 +10,12 @@
 
 namespace ovra::ui {
 
-ScannerModel::ScannerModel(Parts parts, QObject* parent)
+ScannerModel::ScannerModel(Parts parts, QObject* parent, QrDecode decode)
     : QObject(parent), m_parts(std::move(parts)), m_camera(m_parts.platform.camera()),
-      m_hotspot(new HotspotService(m_parts.platform, m_parts.appState, m_parts.prompter, this))
+      m_hotspot(new HotspotService(m_parts.platform, m_parts.appState, m_parts.prompter, this)),
+      m_decoder(std::move(decode))
 {
+    connect(&m_decoder, &LatestFrameDecoder::decoded, this, &ScannerModel::onDecoded);
     m_resume.setSingleShot(true);
     connect(&m_resume, &QTimer::timeout, this, [this] {
         if (m_clearErrorOnResume)
@@ -29,17 +31,23 @@ ScannerModel::~ScannerModel()
 
 void ScannerModel::startCamera()
 {
-    if (!m_camera)
+    if (!m_camera) {
+        setCameraMessage(kNoCameraText);
         return;
+    }
+    setCameraMessage({});
     connect(m_camera.data(), &Camera::frameReady, this, &ScannerModel::onFrame, Qt::UniqueConnection);
+    connect(m_camera.data(), &Camera::failed, this, &ScannerModel::onCameraFailed, Qt::UniqueConnection);
     m_camera->start();
 }
 
 void ScannerModel::releaseCamera()
 {
+    m_decoder.clear();
     if (!m_camera)
         return;
     disconnect(m_camera.data(), &Camera::frameReady, this, &ScannerModel::onFrame);
+    disconnect(m_camera.data(), &Camera::failed, this, &ScannerModel::onCameraFailed);
     m_camera->stop();
 }
 
@@ -47,14 +55,39 @@ void ScannerModel::onFrame(const CameraFrame& frame)
 {
     m_frame = frameImage(frame);
     emit frameChanged();
-    // Decoding costs time: skipped while no code would be taken anyway.
-    if (!m_accepting)
-        return;
-    for (const QString& text : decodeQrCodes(m_frame)) {
+    // Reading costs time: skipped while no code would be taken anyway.
+    if (m_accepting)
+        m_decoder.submit(m_frame);
+}
+
+void ScannerModel::onDecoded(const QStringList& texts)
+{
+    for (const QString& text : texts) {
         if (!m_accepting)
             break;
         onScan(text);
     }
+}
+
+void ScannerModel::onCameraFailed(CameraFailure failure)
+{
+    releaseCamera();
+    // The last picture would be a frozen view: the message stands on black instead.
+    m_frame = QImage();
+    emit frameChanged();
+    switch (failure) {
+    case CameraFailure::NoDevice: setCameraMessage(kNoCameraText); break;
+    case CameraFailure::Unavailable: setCameraMessage(kCameraUnavailableText); break;
+    case CameraFailure::Disconnected: setCameraMessage(kCameraDisconnectedText); break;
+    }
+}
+
+void ScannerModel::setCameraMessage(const QString& text)
+{
+    if (m_cameraMessage == text)
+        return;
+    m_cameraMessage = text;
+    emit cameraMessageChanged();
 }
 
 void ScannerModel::showFixture(const QImage& picture)

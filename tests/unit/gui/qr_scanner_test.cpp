@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
+#include "platform/qt_camera.h"
 #include "providers/providers.h"
 #include "qr_picture.h"
 #include "recording_prompter.h"
@@ -11,6 +12,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QCameraDevice>
+#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -204,9 +207,80 @@ TEST(ScannerModel, DesktopHasNoCameraToStart)
 {
     ScannerBench bench(PlatformKind::Linux);
     EXPECT_FALSE(bench.model->hasCamera());
+    EXPECT_TRUE(bench.model->cameraMessage().isEmpty());
     bench.model->startCamera();
+    EXPECT_EQ(bench.model->cameraMessage(), QStringLiteral("No camera found."));
     bench.model->releaseCamera();
     EXPECT_EQ(bench.sim.platform->simulatedCamera().starts(), 0);
+}
+
+// A camera that shows one picture and then fails as it is told to.
+class FailingCamera : public Camera {
+public:
+    void start() override
+    {
+        m_running = true;
+        CameraFrame frame;
+        frame.width = frame.height = frame.stride = 8;
+        frame.luminance = QByteArray(64, '\x80');
+        emit frameReady(frame);
+    }
+    void stop() override { m_running = false; }
+    bool running() const override { return m_running; }
+    void fail(CameraFailure failure)
+    {
+        m_running = false;
+        emit failed(failure);
+    }
+
+private:
+    bool m_running = false;
+};
+
+TEST(ScannerModel, CameraFailureReplacesThePictureWithItsMessage)
+{
+    const struct {
+        CameraFailure failure;
+        QString message;
+    } cases[] = {
+        {CameraFailure::NoDevice, QStringLiteral("No camera found.")},
+        {CameraFailure::Unavailable,
+         QStringLiteral("The camera can't be used right now. Another app may be using it.")},
+        {CameraFailure::Disconnected, QStringLiteral("The camera was disconnected.")},
+    };
+    for (const auto& c : cases) {
+        ScannerBench bench;
+        auto owned = std::make_unique<FailingCamera>();
+        FailingCamera* camera = owned.get();
+        bench.sim.platform->useCamera(std::move(owned));
+        bench.model = std::make_unique<ScannerModel>(ScannerModel::Parts{
+            *bench.sim.platform, bench.providers.main, bench.providers.appState, bench.prompter, kCipher});
+        QSignalSpy message(bench.model.get(), &ScannerModel::cameraMessageChanged);
+        bench.model->startCamera();
+        EXPECT_FALSE(bench.model->frame().isNull()) << c.message.toStdString();
+        camera->fail(c.failure);
+        EXPECT_EQ(bench.model->cameraMessage(), c.message);
+        EXPECT_EQ(message.count(), 1);
+        EXPECT_TRUE(bench.model->frame().isNull()) << c.message.toStdString();
+        EXPECT_FALSE(camera->running());
+        // Coming back to the page tries again.
+        bench.model->startCamera();
+        EXPECT_TRUE(bench.model->cameraMessage().isEmpty());
+        EXPECT_TRUE(camera->running());
+    }
+}
+
+TEST(QtCamera, WithoutACameraDeviceReportsNoneAndStaysStopped)
+{
+    QtCamera camera;
+    if (!QMediaDevices::videoInputs().isEmpty())
+        GTEST_SKIP() << "this machine has a camera";
+    QSignalSpy failed(&camera, &Camera::failed);
+    camera.start();
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().at(0).value<CameraFailure>(), CameraFailure::NoDevice);
+    EXPECT_FALSE(camera.running());
+    camera.stop();
 }
 
 } // namespace
