@@ -118,6 +118,39 @@ TEST(DeviceTile, EveryOutcomeEndsIdleWithItsToast)
     }
 }
 
+// A tile goes with its device (the list dropped it): its upload goes too, and only an upload
+// of its own frees the other tiles.
+TEST(DeviceTile, ATileThatGoesReleasesOnlyItsOwnUpload)
+{
+    struct Case {
+        const char* name;
+        bool started;        // this tile had begun a send
+        bool permitted;      // and its upload had begun
+        bool otherUploading; // another tile's upload runs
+        bool sendingAfter;
+    };
+    const Case cases[] = {
+        {"during its upload", true, true, false, false},
+        {"before its upload began", true, false, true, true},
+        {"idle, while another uploads", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileBench bench;
+        bench.providers.sending.setFiles({{"a.txt", "aaaaaaaa", bench.file("a.txt")}});
+        if (c.started) {
+            bench.tile->send();
+            bench.tile->onConnected();
+        }
+        if (c.permitted)
+            bench.tile->onPermitted();
+        if (c.otherUploading)
+            bench.providers.sending.setSending(true);
+        bench.tile.reset();
+        EXPECT_EQ(bench.providers.sending.sending(), c.sendingAfter);
+    }
+}
+
 TEST(DeviceTile, RefusesWhileAnotherUploadRuns)
 {
     TileBench bench;
