@@ -398,6 +398,34 @@ TEST(HomeModel, PayloadAndTheAddressFailure)
     EXPECT_TRUE(failed.home->addressFailed());
 }
 
+// A pinned address (--address) is this device's address whatever the platform reports, even
+// none at all: the code carries it and the failure text never shows.
+TEST(HomeModel, APinnedAddressIsTheCodesAddressOnEveryPlatform)
+{
+    for (PlatformKind kind : {PlatformKind::Android, PlatformKind::iOS, PlatformKind::MacOS,
+                              PlatformKind::Windows, PlatformKind::Linux}) {
+        for (ConnectivityKind link : {ConnectivityKind::Wifi, ConnectivityKind::Ethernet,
+                                      ConnectivityKind::Mobile, ConnectivityKind::None}) {
+            SCOPED_TRACE(platformText(kind).toStdString() + " on " + connectivityText(link).toStdString());
+            test::TempDataDir dir;
+            RunOptions options;
+            options.dataDirectory = dir.path();
+            options.address = QStringLiteral("127.0.0.7");
+            options.simulatedPlatform = kind;
+            auto context = AppContext::open(options);
+            auto& platform = dynamic_cast<SimulatedPlatform&>(context->platform());
+            platform.setConnectivity(link);
+            platform.setWifiIpv4(std::nullopt);
+            platform.setInterfaces({});
+            context->settings().set(settings::Name, QStringLiteral("Phone"));
+            Providers providers;
+            HomeModel home(*context, providers, HomeModel::Hooks{});
+            EXPECT_FALSE(home.addressFailed());
+            EXPECT_EQ(home.qrPayload().split(" | ").value(1), "127.0.0.7");
+        }
+    }
+}
+
 TEST(HomeModel, StorageNotePerPlatform)
 {
     EXPECT_EQ(HomeModel::storageNoteFor(PlatformKind::Linux, std::nullopt), "Loading...");
