@@ -120,6 +120,23 @@ TestCase {
         verify(!tileOf(page, "d1"))
     }
 
+    // The disc is 0.22 of the height, in whole pixels (the software renderer cuts a fractional
+    // round rectangle flat); the logo mark over a code needs more than 150 of them.
+    function test_qr_disc_follows_the_height() {
+        const cases = [{ height: 800, disc: 176, mark: true }, { height: 600, disc: 132, mark: false },
+                       { height: 892, disc: 196, mark: true }]
+        for (const c of cases) {
+            tc.height = c.height
+            const page = makePage()
+            const disc = findChild(page, "qrDisc")
+            compare(disc.width, c.disc, "height " + c.height)
+            compare(disc.height, c.disc, "height " + c.height)
+            const code = findChild(page, "qrCode")
+            compare(findChild(page, "qrMark").visible, c.mark && code.visible, "height " + c.height)
+        }
+        tc.height = 800
+    }
+
     function test_group_button_says_coming_soon() {
         const page = makePage()
         mouseClick(visibleChild(page, "groupButton"))

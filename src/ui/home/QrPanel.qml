@@ -13,7 +13,9 @@ Item {
     property bool compact: false
     property real factor: 1
 
-    readonly property real disc: 0.22 * screenHeight * factor
+    // Whole pixels: the software renderer draws a round rectangle of a fractional size with
+    // its lower corners cut flat.
+    readonly property real disc: Math.round(0.22 * screenHeight * factor)
     readonly property real codeSide: 0.135 * screenHeight * factor
     property real pulse1: 0.75
     property real pulse2: 0
