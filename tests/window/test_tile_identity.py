@@ -8,7 +8,7 @@ import sys
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ovra_window import Window, _safe, fail, main, ovra, poll, start_cli  # noqa: E402
+from ovra_window import Window, fail, is_alive, main, ovra, same_control, start_cli  # noqa: E402
 
 
 def set_up(data_dir, name):
@@ -22,12 +22,6 @@ def serve(data_dir, address, name):
                      "--storage", data_dir + "-in", log_path=data_dir + ".log")
 
 
-def alive(control):
-    states = _safe(lambda: control.getState())
-    return states is not None and not states.contains(pyatspi.STATE_DEFUNCT) \
-        and states.contains(pyatspi.STATE_SHOWING)
-
-
 def test_a_tile_survives_another_device_joining():
     set_up("a", "Alice")
     peers = []
@@ -37,13 +31,13 @@ def test_a_tile_survives_another_device_joining():
             bob = a.find(pyatspi.ROLE_PUSH_BUTTON, re.compile(r"\bBob\b"))
             peers.append(serve("c", "127.0.0.4", "Carol"))
             a.find(pyatspi.ROLE_PUSH_BUTTON, re.compile(r"\bCarol\b"))
-            if not alive(bob):
+            if not is_alive(bob):
                 fail("Bob's send button went away when Carol joined")
-            if "Bob" not in (_safe(lambda: bob.name, "") or ""):
-                fail(f"the control held for Bob now reads {_safe(lambda: bob.name)!r}")
+            if "Bob" not in (bob.name or ""):
+                fail(f"the control held for Bob now reads {bob.name!r}")
             # And it is the control the window shows for Bob now, not a stale copy.
             current = a.find(pyatspi.ROLE_PUSH_BUTTON, re.compile(r"\bBob\b"))
-            if _safe(lambda: current.path) != _safe(lambda: bob.path):
+            if not same_control(current, bob):
                 fail("Bob's tile was made again when Carol joined")
     finally:
         for peer in peers:
