@@ -8,6 +8,7 @@
 #include "ui/gui_context.h"
 #include "wrapper/gui_options.h"
 #include "wrapper/gui_startup.h"
+#include "wrapper/local_peer_proxy.h"
 #include "wrapper/render_backend.h"
 #include "wrapper/screenshot.h"
 #include "wrapper/wrapper_context.h"
@@ -151,6 +152,7 @@ int runGui(int& argc, char** argv, RunOptions options)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ovra"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     chooseRenderBackend();
+    useDirectConnectionsToLocalPeers();
     // The one language the texts are written in; dates and numbers follow it.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // A window stopped by SIGTERM or SIGINT closes its servers and partial files like a closed window.

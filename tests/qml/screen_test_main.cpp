@@ -45,6 +45,7 @@ public:
         for (const auto& device : main.devices())
             main.removeDevice(device.id);
     }
+    Q_INVOKABLE void removeDevice(const QString& id) { m_gui.shownProviders().main.removeDevice(id); }
     Q_INVOKABLE bool hasDevice(const QString& id) { return m_gui.shownProviders().main.device(id).has_value(); }
     Q_INVOKABLE void setReceiving(const QString& name)
     {

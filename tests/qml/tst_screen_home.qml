@@ -77,6 +77,66 @@ TestCase {
         verify(button.Accessible.name === "Send to Desk" || button.Accessible.name === "Send to Pixel")
     }
 
+    function tiles(page) {
+        const list = findChild(page, "deviceList")
+        const found = []
+        for (let i = 0; i < list.children.length; ++i) {
+            if (list.children[i].objectName === "deviceTile")
+                found.push(list.children[i])
+        }
+        return found
+    }
+
+    function tileOf(page, id) { return tiles(page).find(tile => tile.device.id === id) }
+
+    // Tiles follow their own device: others coming, going or changing leave a tile the same
+    // object; a change in the number of devices plays every tile's entry again.
+    function test_tiles_keep_their_identity() {
+        const page = makePage()
+        testHost.addDevice("d1", "Desk", "192.168.1.20", "Windows")
+        testHost.addDevice("d2", "Pixel", "192.168.1.21", "Android")
+        tryVerify(() => tiles(page).length === 2)
+        const desk = tileOf(page, "d1")
+        const pixel = tileOf(page, "d2")
+        tryCompare(desk, "initAnim", 1, 3000)
+
+        testHost.addDevice("d3", "Laptop", "192.168.1.22", "Linux")
+        tryVerify(() => tiles(page).length === 3)
+        verify(tileOf(page, "d1") === desk)
+        verify(tileOf(page, "d2") === pixel)
+        verify(desk.initAnim < 1)
+        tryCompare(desk, "initAnim", 1, 3000)
+
+        testHost.addDevice("d2", "Pixel 9", "192.168.1.21", "Android")
+        tryCompare(findChild(pixel, "tileDeviceName"), "text", "Pixel 9")
+        verify(tileOf(page, "d2") === pixel)
+        compare(findChild(pixel, "sendButton").Accessible.name, "Send to Pixel 9")
+        compare(desk.initAnim, 1) // the number did not change
+
+        testHost.removeDevice("d1")
+        tryVerify(() => tiles(page).length === 2)
+        verify(tileOf(page, "d2") === pixel)
+        verify(tileOf(page, "d3"))
+        verify(!tileOf(page, "d1"))
+    }
+
+    // The disc is 0.22 of the height, in whole pixels (the software renderer cuts a fractional
+    // round rectangle flat); the logo mark over a code needs more than 150 of them.
+    function test_qr_disc_follows_the_height() {
+        const cases = [{ height: 800, disc: 176, mark: true }, { height: 600, disc: 132, mark: false },
+                       { height: 892, disc: 196, mark: true }]
+        for (const c of cases) {
+            tc.height = c.height
+            const page = makePage()
+            const disc = findChild(page, "qrDisc")
+            compare(disc.width, c.disc, "height " + c.height)
+            compare(disc.height, c.disc, "height " + c.height)
+            const code = findChild(page, "qrCode")
+            compare(findChild(page, "qrMark").visible, c.mark && code.visible, "height " + c.height)
+        }
+        tc.height = 800
+    }
+
     function test_group_button_says_coming_soon() {
         const page = makePage()
         mouseClick(visibleChild(page, "groupButton"))

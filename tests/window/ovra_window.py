@@ -167,6 +167,19 @@ def is_showing(control):
     return states is not None and states.contains(pyatspi.STATE_SHOWING)
 
 
+def is_alive(control):
+    """Still a control of the window: not defunct (its object was destroyed) and showing."""
+    states = _safe(lambda: control.getState())
+    return states is not None and not states.contains(pyatspi.STATE_DEFUNCT) \
+        and states.contains(pyatspi.STATE_SHOWING)
+
+
+def same_control(a, b):
+    """Whether two handles name the same object of the window (its path on the bus)."""
+    first, second = _safe(lambda: a.path), _safe(lambda: b.path)
+    return first is not None and first == second
+
+
 def is_enabled(control):
     states = _safe(lambda: control.getState())
     return states is not None and states.contains(pyatspi.STATE_ENABLED)

@@ -3,8 +3,9 @@ other in the same run (run.sh starts this in the namespace and the window sessio
 
 - portrait 400x800, the halos pulsing: the case with a goal (<= 5 % of one core);
 - landscape 1280x720, the compact QR disc without halos: what the rest of the screen costs;
-- portrait on Qt Quick's software renderer (QT_QUICK_BACKEND=software), which repaints only
-  what changed, where the default renderer (OpenGL, here Mesa's llvmpipe) draws whole frames.
+- portrait drawn through OpenGL (QSG_RHI_BACKEND=opengl, here Mesa's llvmpipe), the baseline:
+  where OpenGL draws on the CPU the window picks Qt Quick's software renderer, which repaints
+  only what changed, while OpenGL draws whole frames.
 
 Continuous discovery is on in all three (the default), so each includes its sweeps every 3 s."""
 import os
@@ -88,12 +89,13 @@ def main():
     try:
         portrait = measure((400, 800), seconds)
         landscape = measure((1280, 720), seconds)
-        portrait_software = measure((400, 800), seconds, {"QT_QUICK_BACKEND": "software"})
+        portrait_opengl = measure((400, 800), seconds, {"QSG_RHI_BACKEND": "opengl"})
         print(f"idle home screen, {seconds:.0f} s each, percent of one core (utime + stime)")
         print(f"  portrait 400x800, halos pulsing      {portrait:6.1f} %  (goal <= 5 %)")
         print(f"  landscape 1280x720, no halos         {landscape:6.1f} %")
-        print(f"  portrait, Qt Quick software renderer {portrait_software:6.1f} %")
+        print(f"  portrait through OpenGL (baseline)   {portrait_opengl:6.1f} %")
         print(f"  portrait / landscape                 {portrait / max(landscape, 0.01):6.2f}")
+        print(f"  portrait / portrait through OpenGL   {portrait / max(portrait_opengl, 0.01):6.2f}")
     finally:
         os.chdir("/")
         shutil.rmtree(work, ignore_errors=True)

@@ -1,8 +1,10 @@
 import QtQuick
 import Ovra.Components
 
-// One tile per discovered device, in discovery order. A change in the number of devices makes
-// every tile afresh (and replays their entry); other changes keep the tiles in place.
+// One tile per discovered device, in discovery order. Tiles follow their device: a new device
+// adds a tile and a device that leaves takes only its own, so the others (a send in progress,
+// the handles assistive technology holds) stay as they are. When the number of devices
+// changes, every tile plays its entry animation again.
 Column {
     id: list
     required property var page
@@ -14,12 +16,17 @@ Column {
 
     Repeater {
         id: repeater
-        // Keyed by the count: a new count makes the Repeater build every tile again.
-        model: list.home.deviceCount
+        model: list.home.deviceModel
+        onCountChanged: {
+            for (let i = 0; i < count; ++i) {
+                const tile = itemAt(i)
+                if (tile)
+                    tile.playEntry()
+            }
+        }
         DeviceTile {
             width: list.width
             home: list.home
-            device: list.home.devices[index] || ({})
             screenHeight: list.screenHeight
             screenWidth: list.screenWidth
             onPickFiles: (tileModel) => list.page.pickFiles(tileModel)

@@ -8,7 +8,8 @@ import Ovra.Ui.Native
 Item {
     id: tile
 
-    property var device: ({})
+    // The device's record (name, ip, id, platform): the list model's "device" role.
+    required property var device
     property var home
     property real screenHeight
     property real screenWidth
@@ -26,9 +27,20 @@ Item {
     implicitHeight: row.height + 0.05 * screenHeight
     Binding { target: tile.tileModel; property: "device"; value: tile.device }
 
-    Component.onCompleted: { initAnim = 1; opacityAnim = 1 }
-    Behavior on initAnim { NumberAnimation { duration: 800; easing: AuCurves.criticallyDamped } }
-    Behavior on opacityAnim { NumberAnimation { duration: 800; easing.type: Easing.InOutCubic } }
+    // The entry: the send button grows and the platform label slides and fades in.
+    function playEntry() { entry.restart() }
+    Component.onCompleted: playEntry()
+    ParallelAnimation {
+        id: entry
+        NumberAnimation {
+            target: tile; property: "initAnim"; from: 0; to: 1; duration: 800
+            easing: AuCurves.criticallyDamped
+        }
+        NumberAnimation {
+            target: tile; property: "opacityAnim"; from: 0; to: 1; duration: 800
+            easing.type: Easing.InOutCubic
+        }
+    }
 
     Connections {
         target: tile.tileModel

@@ -13,7 +13,9 @@ Item {
     property bool compact: false
     property real factor: 1
 
-    readonly property real disc: 0.22 * screenHeight * factor
+    // Whole pixels: the software renderer draws a round rectangle of a fractional size with
+    // its lower corners cut flat.
+    readonly property real disc: Math.round(0.22 * screenHeight * factor)
     readonly property real codeSide: 0.135 * screenHeight * factor
     property real pulse1: 0.75
     property real pulse2: 0
@@ -21,18 +23,28 @@ Item {
     implicitWidth: compact ? disc : 0.66 * screenWidth * factor
     implicitHeight: compact ? disc : Math.max(disc, 0.55 * screenWidth * factor)
 
-    SequentialAnimation on pulse1 {
-        running: !panel.compact
-        loops: Animation.Infinite
-        NumberAnimation { from: 0.75; to: 1; duration: 2500; easing.type: Easing.InOutCubic }
-        NumberAnimation { from: 1; to: 0.75; duration: 2500; easing.type: Easing.InOutQuad }
+    // Both halos pulse forward and back, 2.5 s each way, through an ease-in-out cubic curve
+    // forwards and an ease-in-out quadratic one backwards. They move slowly, so a step every
+    // 33 ms looks the same as one per display frame, and where the window is drawn on the CPU
+    // that halves what an idle home screen costs. Nothing runs while the panel is hidden.
+    readonly property real startedAt: Date.now()
+    Timer {
+        interval: 33
+        repeat: true
+        running: !panel.compact && panel.visible
+        triggeredOnStart: true
+        onTriggered: panel.pulseAt(Date.now() - panel.startedAt)
     }
-    SequentialAnimation on pulse2 {
-        running: !panel.compact
-        loops: Animation.Infinite
-        NumberAnimation { from: 0; to: 1; duration: 2500; easing.type: Easing.InOutCubic }
-        NumberAnimation { from: 1; to: 0; duration: 2500; easing.type: Easing.InOutQuad }
+
+    function pulseAt(ms) {
+        const half = 2500
+        const cycle = ms % (2 * half)
+        const eased = cycle < half ? inOutCubic(cycle / half) : 1 - inOutQuad((cycle - half) / half)
+        pulse1 = 0.75 + 0.25 * eased
+        pulse2 = eased
     }
+    function inOutCubic(t) { return t < 0.5 ? 4 * t * t * t : 1 - Math.pow(2 - 2 * t, 3) / 2 }
+    function inOutQuad(t) { return t < 0.5 ? 2 * t * t : 1 - Math.pow(2 - 2 * t, 2) / 2 }
 
     Rectangle {
         visible: !panel.compact

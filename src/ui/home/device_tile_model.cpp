@@ -9,9 +9,15 @@ namespace ovra::ui {
 
 DeviceTileModel::DeviceTileModel(MainProvider& main, SendingProvider& sending, FilePicker* picker,
                                  logger::LogService& log, FlowStarter starter, QObject* parent)
-    : QObject(parent), m_main(main), m_sending(sending), m_picker(picker), m_log(log),
-      m_starter(std::move(starter))
+    : QObject(parent), m_main(main), m_sending(sending), m_sendingAlive(&sending), m_picker(picker),
+      m_log(log), m_starter(std::move(starter))
 {
+}
+
+DeviceTileModel::~DeviceTileModel()
+{
+    if (m_uploading && m_sendingAlive)
+        m_sendingAlive->setSending(false);
 }
 
 void DeviceTileModel::setDevice(const OvraDevice& device)

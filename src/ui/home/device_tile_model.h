@@ -47,6 +47,9 @@ public:
 
     DeviceTileModel(MainProvider& main, SendingProvider& sending, FilePicker* picker,
                     logger::LogService& log, FlowStarter starter, QObject* parent = nullptr);
+    // A tile whose device leaves the list during its upload takes the upload with it; the
+    // other tiles may send again.
+    ~DeviceTileModel() override;
 
     static bool needsSpeedProbe(qint64 totalBytes) { return totalBytes > SendFlow::speedProbeThreshold; }
 
@@ -92,6 +95,8 @@ private:
 
     MainProvider& m_main;
     SendingProvider& m_sending;
+    // The shared state may go first when the whole window closes.
+    QPointer<SendingProvider> m_sendingAlive;
     FilePicker* m_picker;
     logger::LogService& m_log;
     FlowStarter m_starter;

@@ -18,8 +18,10 @@ HomeModel::HomeModel(AppContext& context, Providers& providers, Hooks hooks, QOb
     : QObject(parent), m_context(context), m_providers(providers), m_hooks(std::move(hooks)),
       m_deviceName(context.settings().get(settings::Name)),
       m_translucent(context.settings().get(settings::TransparentWindow)),
-      m_receiveProgressShown(context.settings().get(settings::ReceiveProgress))
+      m_receiveProgressShown(context.settings().get(settings::ReceiveProgress)),
+      m_deviceModel(providers.main, this)
 {
+    QJSEngine::setObjectOwnership(&m_deviceModel, QJSEngine::CppOwnership);
     std::optional<QString> directory;
     try {
         directory = externalDirectoryOvra(context.platform(), context.settings());

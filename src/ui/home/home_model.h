@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/global_state/broadcast_channel.h"
+#include "ui/home/device_list_model.h"
 #include "ui/home/device_tile_model.h"
 #include "ui/home/discovery_model.h"
 #include "platform/platform_kind.h"
@@ -36,6 +37,8 @@ class HomeModel : public QObject {
     Q_PROPERTY(QString storageNote READ storageNote CONSTANT)
     Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
     Q_PROPERTY(int deviceCount READ deviceCount NOTIFY devicesChanged)
+    // The tiles' rows, kept in step with the devices one row at a time.
+    Q_PROPERTY(ovra::ui::DeviceListModel* deviceModel READ deviceModel CONSTANT)
     Q_PROPERTY(int fileCount READ fileCount NOTIFY filesChanged)
     Q_PROPERTY(bool receiving READ receiving NOTIFY receivingChanged)
     Q_PROPERTY(QString receivingFile READ receivingFile NOTIFY receivingChanged)
@@ -63,6 +66,7 @@ public:
     QString storageNote() const { return m_storageNote; }
     QVariantList devices() const;
     int deviceCount() const;
+    DeviceListModel* deviceModel() { return &m_deviceModel; }
     int fileCount() const;
     bool receiving() const;
     QString receivingFile() const;
@@ -99,6 +103,7 @@ private:
     QString m_qrPayload;
     bool m_addressFailed = false;
     QString m_storageNote;
+    DeviceListModel m_deviceModel;
     QString m_lastReceiving;
     double m_receiveProgress = 0;
     BroadcastChannel<double>::Subscription m_progress;

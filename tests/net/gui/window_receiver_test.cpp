@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/context/app_context.h"
-#include "app/secure_transport.h"
-#include "core/device/identity.h"
-#include "core/global_state/globals.h"
-#include "core/notifications/recording_notification_service.h"
-#include "test_support.h"
+#include "app/shell_services.h"
 #include "ui/dialogs/gui_prompter.h"
 #include "ui/shell.h"
-#include "app/shell_services.h"
+#include "window_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,31 +21,19 @@ namespace {
 // The window's side of a transfer: its prompter and the shell's services on 127.0.0.2, as the
 // home page starts them.
 struct WindowInstance {
-    test::TempDataDir dir;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<RecordingNotificationService> notifications;
-    std::unique_ptr<SecureTransport> tls;
+    test::WindowFixture base;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<GuiPrompter> prompter;
     std::unique_ptr<ShellServices> services;
+    const test::TempDataDir& dir = base.dir;
 
     WindowInstance()
     {
-        RunOptions options;
-        options.dataDirectory = dir.path();
-        options.address = QStringLiteral("127.0.0.2");
-        options.simulatedPlatform = PlatformKind::Linux;
-        context = AppContext::open(options);
-        _setup(context->platform(), context->settings());
-        context->settings().set(settings::Name, QStringLiteral("Window PC"));
-        QDir().mkpath(dir.file("received"));
-        context->settings().set(settings::StoragePath, dir.file("received"));
-        notifications = std::make_unique<RecordingNotificationService>(PlatformKind::Linux);
-        tls = std::make_unique<SecureTransport>(*context);
+        AppContext& context = *base.context;
         shell = std::make_unique<Shell>();
-        prompter = std::make_unique<GuiPrompter>(context->platform(), context->settings());
-        services = std::make_unique<ShellServices>(*context, shell->providers(), *prompter, *tls,
-                                                   *notifications);
+        prompter = std::make_unique<GuiPrompter>(context.platform(), context.settings());
+        services = std::make_unique<ShellServices>(context, shell->providers(), *prompter, *base.tls,
+                                                   *base.notifications);
         services->start();
         EXPECT_TRUE(test::waitUntil([] { return bool(globals().permissionServer); }));
     }
@@ -58,8 +41,7 @@ struct WindowInstance {
     ~WindowInstance()
     {
         services.reset();
-        killStream().add(true);
-        test::drainEvents();
+        test::WindowFixture::stopListeners();
     }
 };
 

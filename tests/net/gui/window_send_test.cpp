@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/secure_transport.h"
-#include "core/context/app_context.h"
-#include "core/device/identity.h"
-#include "core/global_state/globals.h"
-#include "core/notifications/recording_notification_service.h"
 #include "providers/providers.h"
-#include "test_support.h"
 #include "ui/gui_context.h"
 #include "ui/home/device_tile_model.h"
 #include "ui/home/home_model.h"
+#include "window_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,10 +21,7 @@ namespace {
 
 // The window on 127.0.0.2 as its home screen runs it: the shell, its services, the home model.
 struct Window {
-    test::TempDataDir dir;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<RecordingNotificationService> notifications;
-    std::unique_ptr<SecureTransport> tls;
+    test::WindowFixture base;
     std::unique_ptr<GuiContext> gui;
     QObject owner;
     Shell* shell = nullptr;
@@ -37,20 +29,9 @@ struct Window {
 
     Window()
     {
-        RunOptions options;
-        options.dataDirectory = dir.path();
-        options.address = QStringLiteral("127.0.0.2");
-        options.simulatedPlatform = PlatformKind::Linux;
-        context = AppContext::open(options);
-        _setup(context->platform(), context->settings());
-        context->settings().set(settings::Name, QStringLiteral("Window PC"));
-        context->settings().set(settings::AutoDiscover, false);
-        QDir().mkpath(dir.file("received"));
-        context->settings().set(settings::StoragePath, dir.file("received"));
-        notifications = std::make_unique<RecordingNotificationService>(PlatformKind::Linux);
-        tls = std::make_unique<SecureTransport>(*context);
-        gui = std::make_unique<GuiContext>(*context, app::LinkSettings{}, false, notifications.get(),
-                                           tls.get());
+        base.context->settings().set(settings::AutoDiscover, false);
+        gui = std::make_unique<GuiContext>(*base.context, app::LinkSettings{}, false,
+                                           base.notifications.get(), base.tls.get());
         shell = gui->createShell(&owner);
         gui->startNetworkServices();
         EXPECT_TRUE(test::waitUntil([] { return bool(globals().permissionServer); }));
@@ -61,18 +42,10 @@ struct Window {
     {
         // The services go first, while what they use still exists.
         delete shell;
-        killStream().add(true);
-        test::drainEvents();
+        test::WindowFixture::stopListeners();
     }
 
-    QString file(const QString& name, qint64 size)
-    {
-        const QString path = dir.file(name);
-        QFile out(path);
-        out.open(QIODevice::WriteOnly);
-        out.write(QByteArray(size, 'y'));
-        return path;
-    }
+    QString file(const QString& name, qint64 size) { return base.file(name, size); }
 };
 
 // A receiving `ovra serve` on 127.0.0.3 that accepts every request.

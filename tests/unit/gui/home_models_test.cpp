@@ -118,6 +118,39 @@ TEST(DeviceTile, EveryOutcomeEndsIdleWithItsToast)
     }
 }
 
+// A tile goes with its device (the list dropped it): its upload goes too, and only an upload
+// of its own frees the other tiles.
+TEST(DeviceTile, ATileThatGoesReleasesOnlyItsOwnUpload)
+{
+    struct Case {
+        const char* name;
+        bool started;        // this tile had begun a send
+        bool permitted;      // and its upload had begun
+        bool otherUploading; // another tile's upload runs
+        bool sendingAfter;
+    };
+    const Case cases[] = {
+        {"during its upload", true, true, false, false},
+        {"before its upload began", true, false, true, true},
+        {"idle, while another uploads", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileBench bench;
+        bench.providers.sending.setFiles({{"a.txt", "aaaaaaaa", bench.file("a.txt")}});
+        if (c.started) {
+            bench.tile->send();
+            bench.tile->onConnected();
+        }
+        if (c.permitted)
+            bench.tile->onPermitted();
+        if (c.otherUploading)
+            bench.providers.sending.setSending(true);
+        bench.tile.reset();
+        EXPECT_EQ(bench.providers.sending.sending(), c.sendingAfter);
+    }
+}
+
 TEST(DeviceTile, RefusesWhileAnotherUploadRuns)
 {
     TileBench bench;
@@ -363,6 +396,34 @@ TEST(HomeModel, PayloadAndTheAddressFailure)
     EXPECT_FALSE(good.home->addressFailed());
     HomeBench failed(PlatformKind::Linux, "127.0.0.1");
     EXPECT_TRUE(failed.home->addressFailed());
+}
+
+// A pinned address (--address) is this device's address whatever the platform reports, even
+// none at all: the code carries it and the failure text never shows.
+TEST(HomeModel, APinnedAddressIsTheCodesAddressOnEveryPlatform)
+{
+    for (PlatformKind kind : {PlatformKind::Android, PlatformKind::iOS, PlatformKind::MacOS,
+                              PlatformKind::Windows, PlatformKind::Linux}) {
+        for (ConnectivityKind link : {ConnectivityKind::Wifi, ConnectivityKind::Ethernet,
+                                      ConnectivityKind::Mobile, ConnectivityKind::None}) {
+            SCOPED_TRACE(platformText(kind).toStdString() + " on " + connectivityText(link).toStdString());
+            test::TempDataDir dir;
+            RunOptions options;
+            options.dataDirectory = dir.path();
+            options.address = QStringLiteral("127.0.0.7");
+            options.simulatedPlatform = kind;
+            auto context = AppContext::open(options);
+            auto& platform = dynamic_cast<SimulatedPlatform&>(context->platform());
+            platform.setConnectivity(link);
+            platform.setWifiIpv4(std::nullopt);
+            platform.setInterfaces({});
+            context->settings().set(settings::Name, QStringLiteral("Phone"));
+            Providers providers;
+            HomeModel home(*context, providers, HomeModel::Hooks{});
+            EXPECT_FALSE(home.addressFailed());
+            EXPECT_EQ(home.qrPayload().split(" | ").value(1), "127.0.0.7");
+        }
+    }
 }
 
 TEST(HomeModel, StorageNotePerPlatform)
