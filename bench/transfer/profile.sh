@@ -34,7 +34,10 @@ receive() {
   valgrind --tool=callgrind --callgrind-out-file="serve-$name.cg" "$ovra" --data-dir r --address 127.0.0.3 serve --accept all --name Profile \
     --storage "$work/in" > "serve-$name.log" 2>&1 &
   serve_pid=$!
-  for _ in $(seq 600); do grep -q "FILE TRANSFER SERVER: OK" "serve-$name.log" && break; sleep 0.1; done
+  # Every service has started (each decrypts the TLS identity, a large part of the idle count)
+  # before anything is measured or the receiver is stopped.
+  for _ in $(seq 600); do grep -q "SPEEDOMETER SERVER: OK" "serve-$name.log" && break; sleep 0.1; done
+  sleep 5
   if [ $# -gt 0 ]; then
     callgrind "send-$name.cg" "$ovra" --data-dir s --address 127.0.0.2 send --to 127.0.0.3 "$@" > /dev/null 2>&1 \
       || { echo "the $name transfer failed" >&2; exit 1; }
