@@ -67,6 +67,7 @@ DiskWriter::~DiskWriter()
 
 void DiskWriter::setWriteFunction(WriteFunction write)
 {
+    m_write = write;
     QMetaObject::invokeMethod(
         m_worker.object(),
         [worker = m_worker.object(), write = std::move(write)]() mutable { worker->setWriteFunction(std::move(write)); },
@@ -77,6 +78,38 @@ void DiskWriter::write(int fd, QByteArray data)
 {
     if (data.isEmpty())
         return;
+    if (!m_posted && m_heldBytes + data.size() <= inlineFileLimit) {
+        m_heldFd = fd;
+        m_heldBytes += data.size();
+        m_held.push_back(std::move(data));
+        return;
+    }
+    if (!m_posted) {
+        m_posted = true;
+        for (QByteArray& held : m_held)
+            post(m_heldFd, std::move(held));
+        m_held.clear();
+        m_heldBytes = 0;
+    }
+    post(fd, std::move(data));
+}
+
+int DiskWriter::writeHeld()
+{
+    int failure = 0;
+    for (const QByteArray& held : m_held) {
+        failure = m_write ? m_write(m_heldFd, held.constData(), held.size())
+                          : writeAll(m_heldFd, held.constData(), held.size());
+        if (failure != 0)
+            break;  // the rest of a failed file is dropped
+    }
+    m_held.clear();
+    m_heldBytes = 0;
+    return failure;
+}
+
+void DiskWriter::post(int fd, QByteArray data)
+{
     m_backlog += data.size();
     if (m_backlog >= maxBacklog)
         m_wasFull = true;
@@ -97,12 +130,28 @@ quint64 DiskWriter::postMark()
 
 void DiskWriter::finish(std::function<void(int error)> done)
 {
+    if (!m_posted) {
+        ++m_nextMark;
+        m_error = 0;
+        done(writeHeld());
+        return;
+    }
+    m_posted = false;
     m_finishing.emplace(postMark(), std::move(done));
 }
 
 void DiskWriter::discard(part_file::PartFile file)
 {
     file.remove();
+    if (!m_posted) {
+        // Nothing of it reached the worker: it closes now.
+        ++m_nextMark;
+        m_error = 0;
+        m_held.clear();
+        m_heldBytes = 0;
+        return;
+    }
+    m_posted = false;
     m_discarded.emplace(postMark(), std::move(file));
 }
 

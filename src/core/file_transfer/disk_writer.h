@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace ovra {
 
@@ -28,6 +29,11 @@ public:
     // Bytes on their way to the disk before the caller should stop reading the network; it may
     // go on once drained() says the backlog fell below half of this.
     static constexpr qint64 maxBacklog = 4 * 1024 * 1024;
+    // A file no larger than this is kept here and written by finish() itself, beside the open
+    // and rename the main loop does anyway: one write() into the page cache costs less than
+    // handing the file to the worker and its answer back (on a busy two-core machine each hand-
+    // over can wait for a core). Larger files go to the worker from their first piece on.
+    static constexpr qint64 inlineFileLimit = 64 * 1024;
 
     // Writes all of `size` bytes to `fd`; returns 0 or the errno of the failure. Runs on the
     // worker thread. Tests put a slow or failing disk here.
@@ -48,8 +54,9 @@ public:
     // The errno of the first failed write of the current file reported so far; 0 if none.
     int error() const { return m_error; }
 
-    // Calls `done` from the event loop once every piece queued so far is written, with 0 or the
-    // errno of the first failure. Not called when the writer is destroyed first.
+    // Calls `done` once every piece queued so far is written, with 0 or the errno of the first
+    // failure: at once for a small file, else from the event loop. Not called when the writer is
+    // destroyed first.
     void finish(std::function<void(int error)> done);
     // Gives up the current file: its part file is removed now, the pieces still queued are
     // written to the removed file and its descriptor closed afterwards. Never waits.
@@ -60,11 +67,19 @@ signals:
     void drained();
 
 private:
+    void post(int fd, QByteArray data);
+    int writeHeld();
     void onWritten(quint64 file, qint64 size, int failure);
     void onMark(quint64 mark, int failure);
     quint64 postMark();
 
     WorkerThread<detail::DiskWriterWorker> m_worker;
+    WriteFunction m_write;  // for the small files written here
+    // The current file while it is small enough to be written by finish().
+    std::vector<QByteArray> m_held;
+    qint64 m_heldBytes = 0;
+    int m_heldFd = -1;
+    bool m_posted = false;  // some of the current file went to the worker
     qint64 m_backlog = 0;
     bool m_wasFull = false;
     int m_error = 0;

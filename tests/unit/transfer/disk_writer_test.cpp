@@ -81,31 +81,34 @@ TEST(DiskWriter, FullBacklogIsReportedAndDrainedSignalsWhenTheDiskCatchesUp)
 }
 
 // A full disk fails the file with its errno; the rest of that file is not written, and the
-// next file starts clean.
+// next file starts clean. Small files are written by finish() itself, larger ones by the worker.
 TEST(DiskWriter, FirstWriteErrorFailsTheFileAndTheNextFileStartsClean)
 {
-    test::TempDataDir dir;
-    std::atomic<int> calls{0};
-    DiskWriter writer;
-    writer.setWriteFunction([&](int fd, const char* data, qint64 size) {
-        if (++calls == 2)
-            return ENOSPC;
-        return ::write(fd, data, size_t(size)) == size ? 0 : errno;
-    });
-    QString error;
-    part_file::PartFile first = part_file::create(dir.path(), &error);
-    ASSERT_TRUE(first.isOpen()) << error.toStdString();
-    for (const char* piece : {"abc", "def", "ghi"})
-        writer.write(first.handle(), piece);
-    EXPECT_EQ(finishAndWait(writer), ENOSPC);
-    EXPECT_EQ(calls, 2);  // "ghi" was dropped
-    EXPECT_EQ(writer.backlog(), 0);
+    for (const qsizetype piece : {qsizetype(3), qsizetype(DiskWriter::inlineFileLimit)}) {
+        test::TempDataDir dir;
+        std::atomic<int> calls{0};
+        DiskWriter writer;
+        writer.setWriteFunction([&](int fd, const char* data, qint64 size) {
+            if (++calls == 2)
+                return ENOSPC;
+            return ::write(fd, data, size_t(size)) == size ? 0 : errno;
+        });
+        QString error;
+        part_file::PartFile first = part_file::create(dir.path(), &error);
+        ASSERT_TRUE(first.isOpen()) << error.toStdString();
+        for (int i = 0; i < 3; ++i)
+            writer.write(first.handle(), pattern(piece, i));
+        EXPECT_EQ(finishAndWait(writer), ENOSPC) << piece;
+        EXPECT_EQ(calls, 2) << piece;  // the third piece was dropped
+        EXPECT_EQ(writer.backlog(), 0);
 
-    part_file::PartFile second = part_file::create(dir.path(), &error);
-    writer.write(second.handle(), "next file");
-    EXPECT_EQ(finishAndWait(writer), 0);
-    EXPECT_EQ(writer.error(), 0);
-    EXPECT_EQ(readAll(second.path()), "next file");
+        part_file::PartFile second = part_file::create(dir.path(), &error);
+        const QByteArray next = pattern(piece * 2, 7);
+        writer.write(second.handle(), next);
+        EXPECT_EQ(finishAndWait(writer), 0) << piece;
+        EXPECT_EQ(writer.error(), 0);
+        EXPECT_TRUE(readAll(second.path()) == next) << piece;
+    }
 }
 
 // Giving up a file while a slow disk still has megabytes of it queued must neither wait for
@@ -160,7 +163,7 @@ TEST(DiskWriter, DestroyingTheWriterDropsTheQueue)
             return 0;
         });
         for (int i = 0; i < 100; ++i)
-            writer.write(fds[1], "x");
+            writer.write(fds[1], pattern(DiskWriter::inlineFileLimit + 1, i));
         test::waitUntil([&] { return written > 0; });
     }
     EXPECT_LT(written, 100);

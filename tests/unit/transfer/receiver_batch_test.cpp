@@ -400,7 +400,8 @@ TEST(ReceiverBatch, FailedRequestDoesNotWaitForASlowDiskAndLeavesNoPartFile)
     EXPECT_LT(writtenAtProbe, kPieces);
     // The next batch is served while the old file's pieces still drain.
     EXPECT_EQ(r.receive("next.txt | 3 | 1 | 3", "abc"), "FINISHED");
-    EXPECT_EQ(written, kPieces + 1);
+    EXPECT_LT(written, kPieces + 1);
+    EXPECT_TRUE(test::waitUntil([&] { return written == kPieces + 1; }));
     EXPECT_EQ(QDir(r.storage()).entryList(QDir::Files | QDir::Hidden), QStringList{"next.txt"});
 }
 
@@ -410,11 +411,11 @@ TEST(ReceiverBatch, WriteErrorFromTheDiskFailsTheFileAndLeavesNothing)
 {
     Receiver r;
     r.batch->diskWriter().setWriteFunction([](int, const char*, qint64) { return ENOSPC; });
-    ASSERT_TRUE(r.batch->beginFile("full.bin | 6 | 1 | 6", "127.0.0.2"));
-    ASSERT_TRUE(r.batch->writeChunk("abc", 3));
+    ASSERT_TRUE(r.batch->beginFile("full.bin | 200000 | 1 | 200000", "127.0.0.2"));
+    ASSERT_TRUE(r.batch->writeChunk(QByteArray(100'000, 'x')));
     // Known to the receiver once the worker reported it: the next piece is refused.
     ASSERT_TRUE(test::waitUntil([&] { return r.batch->diskWriter().error() != 0; }));
-    const ReceiveResult refused = r.batch->writeChunk("def", 3);
+    const ReceiveResult refused = r.batch->writeChunk(QByteArray(100'000, 'x'));
     EXPECT_EQ(refused.kind, ReceiveErrorKind::WriteFailed);
     EXPECT_TRUE(refused.message.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))))
         << refused.message.toStdString();
@@ -423,7 +424,7 @@ TEST(ReceiverBatch, WriteErrorFromTheDiskFailsTheFileAndLeavesNothing)
     EXPECT_TRUE(readAll(r.context->log().logPath()).contains("FILE_TRANSFER_HOST: Cannot write "));
     EXPECT_FALSE(r.batch->batchInProgress());
 
-    // Found at the end instead, the failure is the file's answer.
+    // A small file is written at its end: the failure is the file's answer.
     r.batch->diskWriter().setWriteFunction({});
     ASSERT_TRUE(r.batch->beginFile("ok.bin | 3 | 1 | 3", "127.0.0.2"));
     r.batch->diskWriter().setWriteFunction([](int, const char*, qint64) { return EIO; });
