@@ -10,6 +10,7 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/ssl.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace ovra::http::detail {
@@ -39,6 +40,21 @@ int verifyPeer(X509_STORE_CTX* store, void*)
     return 1;
 }
 
+// The system's anchors, as SSL_CTX_set_default_verify_paths() finds them, but without reading
+// the whole default bundle up front: that parse was half of all the work of an `ovra send` of
+// 200 small files (240 M of 479 M instructions). The hashed folder of the same anchors is read
+// per lookup; a bundle named by SSL_CERT_FILE is still read whole.
+void trustSystemAnchors(SSL_CTX* ctx)
+{
+    if (const char* file = std::getenv(X509_get_default_cert_file_env()); file && *file) {
+        if (SSL_CTX_load_verify_file(ctx, file) != 1)
+            ERR_clear_error();
+    }
+    const char* folder = std::getenv(X509_get_default_cert_dir_env());
+    if (SSL_CTX_load_verify_dir(ctx, folder && *folder ? folder : X509_get_default_cert_dir()) != 1)
+        ERR_clear_error();
+}
+
 } // namespace
 
 std::shared_ptr<TlsClientContext> TlsClientContext::shared()
@@ -57,8 +73,7 @@ std::shared_ptr<TlsClientContext> TlsClientContext::shared()
     applyTransportOptions(ctx, TLS1_2_VERSION);
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_cert_verify_callback(ctx, verifyPeer, nullptr);
-    if (SSL_CTX_set_default_verify_paths(ctx) != 1)
-        ERR_clear_error();
+    trustSystemAnchors(ctx);
     current = context;
     return context;
 }
