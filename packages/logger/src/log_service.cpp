@@ -3,6 +3,7 @@
 #include "analytics_counts.h"
 #include "log_error.h"
 #include "logger_log.h"
+#include "ordered_json_reader.h"
 #include "significant_digits.h"
 #include "telemetry_io.h"
 
@@ -35,12 +36,7 @@ nlohmann::ordered_json decodeHistory(const QByteArray& text)
 {
     if (text.isEmpty())
         return nlohmann::ordered_json::object();
-    nlohmann::ordered_json history;
-    try {
-        history = nlohmann::ordered_json::parse(text.begin(), text.end());
-    } catch (const nlohmann::ordered_json::exception& error) {
-        throw LogError(std::string("History is not valid JSON: ") + error.what());
-    }
+    nlohmann::ordered_json history = readOrderedJson(text, "History");
     if (!history.is_object())
         throw LogError("History is not a JSON object");
     for (const auto& [id, entry] : history.items())
@@ -48,56 +44,14 @@ nlohmann::ordered_json decodeHistory(const QByteArray& text)
     return history;
 }
 
-// The keys of the top-level object in the order they appear, from one pass of the SAX parser.
-struct TopLevelKeys : nlohmann::json_sax<nlohmann::json> {
-    std::vector<std::string> keys;
-    int depth = 0;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return ++depth, true; }
-    bool key(string_t& name) override
-    {
-        if (depth == 1)
-            keys.push_back(name);
-        return true;
-    }
-    bool end_object() override { return --depth, true; }
-    bool start_array(std::size_t) override { return ++depth, true; }
-    bool end_array() override { return --depth, true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-};
-
-// The history's entries in member order, for reading only. Parsing into an ordered_json object
-// is quadratic, since each member is looked up among the ones before it (10,000 entries took a
-// third of a second); the plain document is a tree, and the member order comes from a second,
-// linear SAX pass. As in an ordered object, a repeated id keeps its first place and last value.
+// The history's entries in member order, for reading only.
 QList<TransferHistoryFile> decodeHistoryEntries(const QByteArray& text)
 {
     QList<TransferHistoryFile> entries;
-    if (text.isEmpty())
-        return entries;
-    nlohmann::json history;
-    try {
-        history = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& error) {
-        throw LogError(std::string("History is not valid JSON: ") + error.what());
-    }
-    if (!history.is_object())
-        throw LogError("History is not a JSON object");
-    TopLevelKeys order;
-    nlohmann::json::sax_parse(text.begin(), text.end(), &order);
-    std::unordered_set<std::string> seen;
+    const nlohmann::ordered_json history = decodeHistory(text);
     entries.reserve(qsizetype(history.size()));
-    for (const std::string& id : order.keys) {
-        if (seen.insert(id).second)
-            entries.append(TransferHistoryFile::fromMap(nlohmann::ordered_json(history.at(id))));
-    }
+    for (const auto& [id, entry] : history.items())
+        entries.append(TransferHistoryFile::fromMap(entry));
     return entries;
 }
 
@@ -168,6 +122,7 @@ std::optional<QByteArray> guardedRead(const QString& path) noexcept
 // The documents of a deferral: loaded on first use, written when dirty.
 struct LogService::Deferred {
     std::optional<nlohmann::ordered_json> history;
+    std::unordered_set<std::string> historyIds;  // the members of history
     std::optional<nlohmann::ordered_json> analytics;
     bool historyDirty = false;
     bool analyticsDirty = false;
@@ -310,9 +265,20 @@ void LogService::recordHistory(const QString& name, const QString& id, const QSt
     const QString file = historyPath();
     if (m_deferrals > 0) {
         auto& history = m_deferred->history;
-        if (!history)
+        auto& ids = m_deferred->historyIds;
+        if (!history) {
             history = decodeHistory(telemetry_io::readIfExists(file).value_or(QByteArray()));
-        (*history)[utf8(id)] = entry.toMap();
+            ids.clear();
+            for (const auto& [key, value] : history->items())
+                ids.insert(key);
+        }
+        // A new id goes last without a look-up (ordered objects search linearly); a known one
+        // keeps its place, as operator[] does.
+        std::string key = utf8(id);
+        if (ids.insert(key).second)
+            history->get_ref<nlohmann::ordered_json::object_t&>().emplace_back(std::move(key), entry.toMap());
+        else
+            (*history)[key] = entry.toMap();
         m_deferred->historyDirty = true;
         return;
     }

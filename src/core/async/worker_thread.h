@@ -50,7 +50,8 @@ public:
     // Asks the event loop to end and returns at once.
     void quit() { m_thread.quit(); }
 
-    // Ends the event loop and waits for the thread; the object is gone afterwards.
+    // Ends the event loop and waits for the thread; the object is gone afterwards. Jobs still
+    // queued run first: long ones should end early once QThread::isInterruptionRequested().
     void stop()
     {
         if (!m_started) {
@@ -58,6 +59,7 @@ public:
             m_object = nullptr;
             return;
         }
+        m_thread.requestInterruption();
         m_thread.quit();
         m_thread.wait();
         m_object = nullptr;

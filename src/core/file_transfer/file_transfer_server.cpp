@@ -128,6 +128,8 @@ void FileTransferServer::adopt(http::HttpServerConnection* connection)
     });
     connect(connection, &http::HttpServerConnection::requestFailed, this,
             [this, connection](http::HttpError, const QString& message) {
+                if (connection == m_active && m_batch->finishing())
+                    return;  // the whole body is in; the file is kept, the answer is dropped
                 if (connection == m_active)
                     failRequest(connection, ReceiveResult::failure(ReceiveErrorKind::Interrupted, message));
                 else
@@ -140,6 +142,8 @@ void FileTransferServer::adopt(http::HttpServerConnection* connection)
     connect(connection, &http::HttpServerConnection::closed, this, [this, connection] {
         m_waiting.removeAll(connection);
         if (connection == m_active) {
+            if (m_batch->finishing())
+                return;  // as for requestFailed
             // The peer left in the middle of its request.
             if (m_batch->fileInProgress())
                 failRequest(connection,
@@ -165,6 +169,9 @@ void FileTransferServer::onRequestStarted(http::HttpServerConnection* connection
 
 void FileTransferServer::serveNext()
 {
+    // A file whose answer waits for the disk still holds the receiver, even if its peer is gone.
+    if (m_batch->finishing())
+        return;
     while (!m_active && !m_waiting.isEmpty()) {
         QPointer<http::HttpServerConnection> next = m_waiting.takeFirst();
         if (!next || !next->hasRequest())
@@ -203,14 +210,22 @@ void FileTransferServer::readBody(http::HttpServerConnection* connection)
 void FileTransferServer::finishRequest(http::HttpServerConnection* connection)
 {
     readBody(connection);
-    if (m_active != connection || !m_batch->fileInProgress() || connection->bodyBytesAvailable() > 0)
+    if (m_active != connection || !m_batch->fileInProgress() || m_batch->finishing()
+        || connection->bodyBytesAvailable() > 0)
         return;
-    const FileAnswer finished = m_batch->finishFile();
-    if (!finished) {
-        failRequest(connection, finished.result);
-        return;
-    }
-    connection->respond(200, finished.answer.toUtf8());
+    m_batch->finishFile([this, connection = QPointer(connection)](const FileAnswer& finished) {
+        if (!finished) {
+            failRequest(connection, finished.result);
+            return;
+        }
+        if (!connection || connection->isClosed()) {
+            // Its peer left while the disk caught up: the file is kept, nobody is answered.
+            m_active.clear();
+            serveNext();
+            return;
+        }
+        connection->respond(200, finished.answer.toUtf8());
+    });
 }
 
 void FileTransferServer::failRequest(http::HttpServerConnection* connection, const ReceiveResult& error)

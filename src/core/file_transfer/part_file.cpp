@@ -3,7 +3,11 @@
 #include "services/random_names.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,24 +22,38 @@ bool isPartFileName(const QString& name)
     return shape.match(name).hasMatch();
 }
 
-std::unique_ptr<QFile> create(const QString& folder, QString* error)
+void PartFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+void PartFile::remove() const
+{
+    if (!m_path.isEmpty())
+        ::unlink(QFile::encodeName(m_path).constData());
+}
+
+PartFile create(const QString& folder, QString* error)
 {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        auto file = std::make_unique<QFile>(folder + QLatin1Char('/') + QLatin1String(kPrefix)
-                                            + getRandomString(kRandomLength));
-        // NewOnly is O_EXCL: an existing file of that name is never opened, let alone truncated.
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(kPrefix) + getRandomString(kRandomLength);
+        // O_EXCL: an existing file of that name is never opened, let alone truncated.
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
             // Held until the file is closed; the sweep skips locked files.
-            ::flock(file->handle(), LOCK_EX | LOCK_NB);
-            return file;
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            return PartFile(path, fd);
         }
-        if (file->error() != QFileDevice::OpenError || QFile::exists(file->fileName()) == false) {
-            *error = file->errorString();
-            return nullptr;
+        if (errno != EEXIST) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            return {};
         }
     }
     *error = QStringLiteral("No unused temporary name in %1.").arg(folder);
-    return nullptr;
+    return {};
 }
 
 int removeStale(const QString& folder)

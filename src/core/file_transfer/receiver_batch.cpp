@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -48,7 +49,7 @@ ReceiverBatch::ReceiverBatch(AppContext& context, ReceivingProvider& receiving, 
     m_abandonTimer.setSingleShot(true);
     m_abandonTimer.setInterval(abandonedBatchMs);
     connect(&m_abandonTimer, &QTimer::timeout, this, &ReceiverBatch::abandon);
-    connect(&m_writer, &ChunkWriter::drained, this, &ReceiverBatch::writeDrained);
+    connect(&m_writer, &DiskWriter::drained, this, &ReceiverBatch::writeDrained);
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(telemetryFlushMs);
     connect(&m_flushTimer, &QTimer::timeout, this, &ReceiverBatch::flushTelemetry);
@@ -135,46 +136,57 @@ ReceiveResult ReceiverBatch::beginFile(const QString& headerValue, const QString
         QDir().mkpath(folder);
     QString openError;
     file->out = part_file::create(folder, &openError);
-    if (!file->out)
+    if (!file->out.isOpen())
         return writeFailure(QStringLiteral("Cannot write %1: %2").arg(path, openError));
+    file->serial = ++m_fileSerial;
     m_file = std::move(file);
     return {};
 }
 
 ReceiveResult ReceiverBatch::writeChunk(QByteArray piece)
 {
-    if (!m_file)
+    if (!m_file || m_file->finishing)
         return ReceiveResult::failure(ReceiveErrorKind::NoFileInProgress,
                                       QStringLiteral("No file is being received."));
     if (const int failure = m_writer.error())
         return writeFailure(writeErrorText(m_file->record.path, failure));
     m_file->received += piece.size();
-    m_writer.write(m_file->out->handle(), std::move(piece));
+    m_writer.write(m_file->out.handle(), std::move(piece));
     const qint64 announced = m_file->header.fileSize;
     // The announced size is trusted; a body longer than announced gives fractions above 1.
     ProgressService::progressSink(announced > 0 ? double(m_file->received) / double(announced) : 1.0);
     return {};
 }
 
-FileAnswer ReceiverBatch::finishFile()
+void ReceiverBatch::finishFile(std::function<void(const FileAnswer&)> done)
 {
-    if (!m_file)
-        return {{}, ReceiveResult::failure(ReceiveErrorKind::NoFileInProgress,
-                                           QStringLiteral("No file is being received."))};
+    if (!m_file || m_file->finishing) {
+        done({{}, ReceiveResult::failure(ReceiveErrorKind::NoFileInProgress,
+                                         QStringLiteral("No file is being received."))});
+        return;
+    }
+    m_file->finishing = true;
+    // The answer waits for the disk, the event loop does not.
+    m_writer.finish([this, serial = m_file->serial, done = std::move(done)](int writeError) {
+        if (!m_file || m_file->serial != serial)
+            return;  // given up meanwhile; its part file is gone
+        done(completeFile(writeError));
+    });
+}
+
+FileAnswer ReceiverBatch::completeFile(int writeError)
+{
     CurrentFile& file = *m_file;
-    if (const int failure = m_writer.finish())
-        return {{}, writeFailure(writeErrorText(file.record.path, failure))};
+    if (writeError != 0)
+        return {{}, writeFailure(writeErrorText(file.record.path, writeError))};
     // rename() replaces an existing file in one step: with OVERWRITE on, the old file is kept
     // until the new one is complete. Renamed while still open, so the sweep never sees it unlocked.
-    if (std::rename(QFile::encodeName(file.out->fileName()).constData(),
-                    QFile::encodeName(file.record.path).constData())
+    if (std::rename(QFile::encodeName(file.out.path()).constData(), QFile::encodeName(file.record.path).constData())
         != 0) {
         return {{}, writeFailure(QStringLiteral("Cannot store %1: %2")
                                      .arg(file.record.path, QString::fromLocal8Bit(std::strerror(errno))))};
     }
-    // Nothing is buffered in the QFile (every byte went through the writer), so closing only
-    // releases the descriptor and its lock.
-    file.out->close();
+    file.out.close();
 
     auto& log = m_context.log();
     if (file.timed) {
@@ -275,11 +287,9 @@ void ReceiverBatch::discardCurrentFile()
 {
     if (!m_file)
         return;
-    m_writer.cancel();  // before the descriptor it writes to is closed
-    if (m_file->out) {
-        m_file->out->close();
-        QFile::remove(m_file->out->fileName());
-    }
+    // Removed now; the writer closes it once it is past the pieces still queued for it.
+    if (m_file->out.isOpen())
+        m_writer.discard(std::move(m_file->out));
     m_file.reset();
 }
 

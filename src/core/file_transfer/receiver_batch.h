@@ -1,13 +1,12 @@
 #pragma once
 
-#include "core/file_transfer/chunk_writer.h"
+#include "core/file_transfer/disk_writer.h"
 #include "core/file_transfer/receive_result.h"
 #include "core/file_transfer/transfer_header.h"
 #include "models/ovra_file.h"
 #include "platform/platform_kind.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -59,24 +58,29 @@ public:
     void prepareFolders();
     // Starts one file from the "header" value; fails when the request is unusable.
     ReceiveResult beginFile(const QString& headerValue, const QString& senderAddress);
-    // Hands a piece of the body to the disk writer; fails when an earlier piece of this file
+    // Hands a piece of the body to the disk writer; fails once an earlier piece of this file
     // could not be written.
     ReceiveResult writeChunk(QByteArray piece);
     ReceiveResult writeChunk(const char* data, qint64 size) { return writeChunk(QByteArray(data, size)); }
     // Enough of the body waits for the disk: take no more until writeDrained().
     bool writeBacklogFull() const { return m_writer.full(); }
-    // Completes the current file: "OK" while more files are expected, "FINISHED" after the last.
-    FileAnswer finishFile();
+    // Completes the current file once the disk has all of it, then calls `done` with "OK" while
+    // more files are expected, "FINISHED" after the last, or the failure. Returns at once; `done`
+    // is not called when the file is given up meanwhile (failRequest, beginFile, destruction).
+    void finishFile(std::function<void(const FileAnswer&)> done);
     // The current request failed: logged, its partial file removed, its batch ended.
     void failRequest(const ReceiveResult& error);
 
     bool fileInProgress() const { return m_file != nullptr; }
+    // Between finishFile() and its answer.
+    bool finishing() const { return m_file && m_file->finishing; }
     bool batchInProgress() const { return m_remaining != -1; }
     qint64 remainingFiles() const { return m_remaining; }
 
     // For tests: a shorter abandonment delay, a fixed elapsed time for the speed entry.
     void setAbandonedBatchTimeout(int ms) { m_abandonTimer.setInterval(ms); }
     void setElapsedOverride(std::function<qint64()> elapsedMs) { m_elapsedOverride = std::move(elapsedMs); }
+    DiskWriter& diskWriter() { return m_writer; }
 
 signals:
     void fileStored(const ovra::OvraFile& file);
@@ -88,14 +92,17 @@ private:
     struct CurrentFile {
         TransferHeader header;
         OvraFile record;
-        std::unique_ptr<QFile> out;
+        part_file::PartFile out;
+        quint64 serial = 0;
         qint64 received = 0;
+        bool finishing = false;
         bool timed = false;
         QElapsedTimer clock;
         bool pictureOrVideo = false;
     };
 
     QString targetPath(const QString& name, bool pictureOrVideo) const;
+    FileAnswer completeFile(int writeError);
     void endBatch();
     void abandon();
     void flushTelemetry();
@@ -115,7 +122,8 @@ private:
     QStringList m_receivedPaths;
     QString m_senderAddress;
     std::unique_ptr<CurrentFile> m_file;
-    ChunkWriter m_writer;
+    quint64 m_fileSerial = 0;
+    DiskWriter m_writer;
     QTimer m_abandonTimer;
     QTimer m_flushTimer;
     bool m_deferringTelemetry = false;

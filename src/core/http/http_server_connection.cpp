@@ -134,8 +134,23 @@ bool HttpServerConnection::step()
     return false;
 }
 
+QByteArrayView HttpServerConnection::input() const
+{
+    return m_tls ? m_tls->peekBuffered() : QByteArrayView(m_input);
+}
+
+void HttpServerConnection::consumeInput(qsizetype size)
+{
+    if (m_tls)
+        m_tls->consumeBuffered(size);
+    else
+        m_input.remove(0, size);
+}
+
 bool HttpServerConnection::readSome()
 {
+    if (m_tls)
+        return false;  // its buffer is the input
     const qint64 available = m_socket->bytesAvailable();
     if (available <= 0)
         return false;
@@ -149,13 +164,13 @@ bool HttpServerConnection::readSome()
 
 bool HttpServerConnection::stepHead()
 {
-    if (m_closeWhenIdle && !m_parser.hasStarted() && m_input.isEmpty()) {
+    if (m_closeWhenIdle && !m_parser.hasStarted() && input().isEmpty()) {
         startClose();
         return false;
     }
-    if (!m_input.isEmpty()) {
-        const qsizetype used = m_parser.feed(m_input);
-        m_input.remove(0, used);
+    if (!input().isEmpty()) {
+        const qsizetype used = m_parser.feed(input());
+        consumeInput(used);
         if (m_parser.error() != HttpParseError::None) {
             rejectMalformed();
             return false;
@@ -181,10 +196,12 @@ bool HttpServerConnection::stepHead()
 bool HttpServerConnection::stepBody()
 {
     if (!m_parser.messageComplete() && m_bodyBuffered < m_limits.maxBufferedBody) {
-        if (!m_input.isEmpty()) {
+        if (!input().isEmpty()) {
             const qint64 before = m_bodyBuffered;
-            const qsizetype used = m_parser.feed(m_input);
-            m_input.remove(0, used);
+            // A block at a time, so the body buffered here stays within one block of its bound.
+            const QByteArrayView block = input().first(qMin<qsizetype>(input().size(), kReadBlock));
+            const qsizetype used = m_parser.feed(block);
+            consumeInput(used);
             if (m_parser.error() != HttpParseError::None) {
                 rejectMalformed();
                 return false;
@@ -327,7 +344,7 @@ void HttpServerConnection::onResponseWritten()
             return;
     }
     if (m_closeAfterResponse) {
-        const bool cleanBoundary = m_parser.messageComplete() && m_input.isEmpty() && m_socket->bytesAvailable() == 0;
+        const bool cleanBoundary = m_parser.messageComplete() && input().isEmpty() && m_socket->bytesAvailable() == 0;
         if (cleanBoundary)
             startClose();
         else
@@ -337,7 +354,7 @@ void HttpServerConnection::onResponseWritten()
     m_parser.reset();
     m_phase = Phase::Head;
     armTimer();
-    scheduleProcess();  // a pipelined request may already wait in m_input
+    scheduleProcess();  // a pipelined request may already wait in the input
 }
 
 void HttpServerConnection::startLinger()
@@ -391,7 +408,7 @@ void HttpServerConnection::onTimeout()
 {
     switch (m_phase) {
     case Phase::Head:
-        if (m_parser.hasStarted() || !m_input.isEmpty())
+        if (m_parser.hasStarted() || !input().isEmpty())
             qCInfo(lcOvraHttp) << "request head from" << m_peerAddress.toString() << "stalled; closing";
         else
             qCDebug(lcOvraHttp) << "idle connection from" << m_peerAddress.toString() << "closed";
@@ -473,7 +490,7 @@ void HttpServerConnection::armTimer()
     milliseconds timeout{0};
     switch (m_phase) {
     case Phase::Head: {
-        const bool headStarted = m_parser.hasStarted() || !m_input.isEmpty();
+        const bool headStarted = m_parser.hasStarted() || !input().isEmpty();
         // A later head's deadline runs from its first byte (kept-alive idleness is idleTimeout's).
         if (headStarted && !m_headDeadline.isActive() && m_limits.headTimeout.count() > 0)
             m_headDeadline.start(m_limits.headTimeout);

@@ -87,6 +87,10 @@ private:
     bool stepHead();
     bool stepBody();
     bool readSome();
+    // Bytes read from the peer and not parsed yet: under TLS the socket's own decrypted buffer
+    // (parsed in place, which saved a copy of every body byte), else m_input.
+    QByteArrayView input() const;
+    void consumeInput(qsizetype size);
     void appendBody(QByteArrayView piece);
     void rejectMalformed();
     void sendResponse(const HttpResponse& response, bool close);
@@ -113,7 +117,7 @@ private:
     quint16 m_peerPort = 0;
     QTimer m_timer;
     QTimer m_headDeadline;  // HttpServerLimits::headTimeout
-    QByteArray m_input;                // read from the socket, not parsed yet
+    QByteArray m_input;                // read from a plain socket, not parsed yet
     std::deque<QByteArray> m_body;     // parsed, not yet taken by the handler
     qint64 m_bodyBuffered = 0;
     Phase m_phase = Phase::Head;

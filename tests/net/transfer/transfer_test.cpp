@@ -10,6 +10,12 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSet>
+#include <QTimer>
+
+#include <cerrno>
+#include <thread>
+
+#include <unistd.h>
 
 using namespace ovra;
 using test::Instance;
@@ -159,4 +165,37 @@ TEST(Transfer, KillStreamClosesTheServerAndFreesThePort)
     ASSERT_TRUE(test::waitUntil([&] { return !receiver->server.isListening(); }));
     Receiver again; // binds 127.0.0.3:9091 anew
     EXPECT_TRUE(again.server.isListening());
+}
+
+// A disk slower than the network: the receiver stops reading the socket while the writer's queue
+// is full and goes on once it drained, so memory stays bounded, the main loop keeps running, and
+// every byte arrives in order.
+TEST(Transfer, SlowDiskHoldsTheSenderBackAndTheFileArrivesWhole)
+{
+    Receiver receiver;
+    Instance sender("127.0.0.2", "Sender");
+    receiver.granted.insert("127.0.0.1");
+    DiskWriter& disk = receiver.server.batch()->diskWriter();
+    // About 40 MB/s: far below loopback TLS.
+    disk.setWriteFunction([](int fd, const char* data, qint64 size) {
+        std::this_thread::sleep_for(std::chrono::microseconds(size / 40));
+        return ::write(fd, data, size_t(size)) == size ? 0 : errno;
+    });
+    qint64 largestBacklog = 0;
+    int ticks = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        ++ticks;
+        largestBacklog = std::max(largestBacklog, disk.backlog());
+    });
+    probe.start(5);
+
+    const OvraFile file = makeFile(sender, "slow.bin", 24 << 20, "idS");
+    EXPECT_EQ(send(sender, {file}).answers, QStringList{"FINISHED"});
+    probe.stop();
+    EXPECT_EQ(digest(receiver.instance.receivedFolder() + "/slow.bin"), digest(file.path));
+    // The queue filled up (so the pause was exercised) but never beyond one socket read past full.
+    EXPECT_GE(largestBacklog, DiskWriter::maxBacklog / 2);
+    EXPECT_LE(largestBacklog, DiskWriter::maxBacklog + (1 << 20));
+    EXPECT_GT(ticks, 20);  // ~0.6 s of transfer at 5 ms: the loop was never held up for long
 }

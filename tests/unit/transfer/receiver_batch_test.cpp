@@ -12,9 +12,17 @@
 #include <QRegularExpression>
 #include <QFile>
 
+#include <QTimer>
+
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <thread>
+#include <optional>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace ovra;
 
@@ -61,8 +69,18 @@ struct Receiver {
             if (!written)
                 return "ERROR: " + written.message;
         }
-        const FileAnswer finished = batch->finishFile();
+        const FileAnswer finished = finish();
         return finished ? finished.answer : "ERROR: " + finished.result.message;
+    }
+
+    // Finishes the current file and waits for its answer, which comes once the disk has it all.
+    FileAnswer finish()
+    {
+        std::optional<FileAnswer> answer;
+        batch->finishFile([&](const FileAnswer& a) { answer = a; });
+        if (!test::waitUntil([&] { return answer.has_value(); }))
+            return {{}, ReceiveResult::failure(ReceiveErrorKind::Interrupted, "no answer in time")};
+        return *answer;
     }
 };
 
@@ -255,7 +273,7 @@ TEST(ReceiverBatch, DiskWriteFailureFailsTheFileAndLeavesNothing)
     for (int i = 0; i < 4 && error; ++i)
         error = r.batch->writeChunk(QByteArray(100'000, 'x'));
     if (error)
-        error = r.batch->finishFile().result;
+        error = r.finish().result;
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -313,7 +331,7 @@ TEST(ReceiverBatch, StalePartFilesOfOurNamingGoAtStartOthersStay)
     for (const QString& name : kept)
         EXPECT_TRUE(left.contains(name)) << name.toStdString();
     EXPECT_FALSE(QFile::exists(r.dir.file("tmp/files/.ovrapart-0123456789ab")));
-    EXPECT_EQ(r.batch->finishFile().answer, "FINISHED");
+    EXPECT_EQ(r.finish().answer, "FINISHED");
     EXPECT_EQ(readAll(r.storage() + "/busy.txt"), "abc");
 }
 
@@ -352,4 +370,67 @@ TEST(ReceiverBatch, DamagedOverwriteSettingKeepsBothFiles)
     ASSERT_EQ(r.receive("same.txt | 3 | 1 | 3", "two"), "FINISHED");
     EXPECT_EQ(readAll(r.storage() + "/same.txt"), "one");
     EXPECT_EQ(QDir(r.storage()).entryList({"same_??????.txt"}).size(), 1);
+}
+
+// The receiver used to wait for its disk writer when a request failed (up to 4 MiB of queued
+// writes on the main loop). Now the part file goes at once and the loop runs on.
+TEST(ReceiverBatch, FailedRequestDoesNotWaitForASlowDiskAndLeavesNoPartFile)
+{
+    Receiver r;
+    std::atomic<int> written{0};
+    r.batch->diskWriter().setWriteFunction([&](int fd, const char* data, qint64 size) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ++written;
+        return ::write(fd, data, size_t(size)) == size ? 0 : errno;
+    });
+    ASSERT_TRUE(r.batch->beginFile("slow.bin | 4000000 | 1 | 4000000", "127.0.0.2"));
+    constexpr int kPieces = 15;
+    for (int i = 0; i < kPieces; ++i)
+        ASSERT_TRUE(r.batch->writeChunk(QByteArray(256 * 1024, 'x')));
+    r.batch->failRequest(ReceiveResult::failure(ReceiveErrorKind::Interrupted, "The sender disconnected."));
+    EXPECT_TRUE(QDir(r.storage()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    bool probed = false;
+    int writtenAtProbe = -1;
+    QTimer::singleShot(0, [&] {
+        probed = true;
+        writtenAtProbe = written;
+    });
+    EXPECT_TRUE(test::waitUntil([&] { return probed; }));
+    EXPECT_LT(writtenAtProbe, kPieces);
+    // The next batch is served while the old file's pieces still drain.
+    EXPECT_EQ(r.receive("next.txt | 3 | 1 | 3", "abc"), "FINISHED");
+    EXPECT_LT(written, kPieces + 1);
+    EXPECT_TRUE(test::waitUntil([&] { return written == kPieces + 1; }));
+    EXPECT_EQ(QDir(r.storage()).entryList(QDir::Files | QDir::Hidden), QStringList{"next.txt"});
+}
+
+// A disk that refuses a write fails the file with the designed answer: the request fails as
+// WriteFailed with the system's reason, is logged, and nothing is left.
+TEST(ReceiverBatch, WriteErrorFromTheDiskFailsTheFileAndLeavesNothing)
+{
+    Receiver r;
+    r.batch->diskWriter().setWriteFunction([](int, const char*, qint64) { return ENOSPC; });
+    ASSERT_TRUE(r.batch->beginFile("full.bin | 200000 | 1 | 200000", "127.0.0.2"));
+    ASSERT_TRUE(r.batch->writeChunk(QByteArray(100'000, 'x')));
+    // Known to the receiver once the worker reported it: the next piece is refused.
+    ASSERT_TRUE(test::waitUntil([&] { return r.batch->diskWriter().error() != 0; }));
+    const ReceiveResult refused = r.batch->writeChunk(QByteArray(100'000, 'x'));
+    EXPECT_EQ(refused.kind, ReceiveErrorKind::WriteFailed);
+    EXPECT_TRUE(refused.message.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << refused.message.toStdString();
+    r.batch->failRequest(refused);
+    EXPECT_TRUE(QDir(r.storage()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(readAll(r.context->log().logPath()).contains("FILE_TRANSFER_HOST: Cannot write "));
+    EXPECT_FALSE(r.batch->batchInProgress());
+
+    // A small file is written at its end: the failure is the file's answer.
+    r.batch->diskWriter().setWriteFunction({});
+    ASSERT_TRUE(r.batch->beginFile("ok.bin | 3 | 1 | 3", "127.0.0.2"));
+    r.batch->diskWriter().setWriteFunction([](int, const char*, qint64) { return EIO; });
+    ASSERT_TRUE(r.batch->writeChunk("abc", 3));
+    const FileAnswer answer = r.finish();
+    EXPECT_EQ(answer.result.kind, ReceiveErrorKind::WriteFailed);
+    r.batch->failRequest(answer.result);
+    EXPECT_TRUE(QDir(r.storage()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -504,6 +504,13 @@ void TlsSocket::push()
         disconnectFromHost();
 }
 
+void TlsSocket::consumeBuffered(qint64 size)
+{
+    m_inStart += qBound<qint64>(0, size, buffered());
+    if (m_pausedFull && buffered() < readLimit() - kRecordBytes)
+        schedulePull();
+}
+
 qint64 TlsSocket::readData(char* data, qint64 maxSize)
 {
     const qint64 n = qMin(maxSize, buffered());

@@ -45,6 +45,11 @@ public:
     // that is empty.
     void connectToPeer(const QHostAddress& address, quint16 port, const QHostAddress& source = {},
                        const QString& hostName = {});
+    // The decrypted bytes not yet read, in place: a reader that parses them needs no copy of its
+    // own. Valid until the next call of anything else here or the next return to the event loop.
+    QByteArrayView peekBuffered() const { return {m_in.get() + m_inStart, buffered()}; }
+    // Takes the first `size` bytes of peekBuffered() as read.
+    void consumeBuffered(qint64 size);
     // Queues `data` without copying it (a shared QByteArray); write() copies.
     void writeShared(const QByteArray& data);
 

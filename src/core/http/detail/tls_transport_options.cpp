@@ -6,9 +6,11 @@ namespace ovra::http::detail {
 
 namespace {
 
-// Records are decrypted straight out of a read-ahead buffer this large, so one read() brings
-// several 16 KiB records instead of two system calls per record.
-constexpr long kReadAheadBytes = 128 * 1024;
+// With read-ahead one read() brings a whole record (header and body) instead of one call each.
+// Its buffer stays at OpenSSL's minimum, about one record: before each record OpenSSL moves the
+// unread rest of the buffer to its front (to align the payload), and with 128 KiB that moved
+// every received byte about four times (callgrind: 261 M of 1,128 M instructions for 64 MiB).
+constexpr long kReadAheadBytes = 0;
 
 } // namespace
 
