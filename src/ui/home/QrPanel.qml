@@ -40,8 +40,12 @@ Item {
         const half = 2500
         const cycle = ms % (2 * half)
         const eased = cycle < half ? inOutCubic(cycle / half) : 1 - inOutQuad((cycle - half) / half)
-        pulse1 = 0.75 + 0.25 * eased
-        pulse2 = eased
+        // Whole pixels of radius: near the ends of a pulse the eased value creeps by less than a
+        // pixel per step, and an unchanged value repaints nothing.
+        const outer = 0.33 * screenWidth * factor
+        const inner = 0.275 * screenWidth * factor
+        pulse1 = inner > 0 ? Math.round((0.75 + 0.25 * eased) * inner) / inner : 0.75 + 0.25 * eased
+        pulse2 = outer > 0 ? Math.round(eased * outer) / outer : eased
     }
     function inOutCubic(t) { return t < 0.5 ? 4 * t * t * t : 1 - Math.pow(2 - 2 * t, 3) / 2 }
     function inOutQuad(t) { return t < 0.5 ? 2 * t * t : 1 - Math.pow(2 - 2 * t, 2) / 2 }
