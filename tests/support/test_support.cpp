@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -21,6 +22,15 @@ bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds
         QThread::msleep(1);
     }
     return true;
+}
+
+std::optional<int> sampleOnNextLoopTurn(const std::function<int()>& sample,
+                                        std::chrono::milliseconds timeout)
+{
+    std::optional<int> value;
+    QTimer::singleShot(0, [&] { value = sample(); });
+    waitUntil([&] { return value.has_value(); }, timeout);
+    return value;
 }
 
 bool damageStoredValue(const QString& databasePath, const QString& key, const QByteArray& bytes)

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace ovra::test {
 
@@ -15,6 +16,11 @@ bool waitUntil(const std::function<bool()>& predicate,
 
 // Processes pending events (queued deliveries) without waiting for anything in particular.
 void drainEvents();
+
+// What `sample` gives on the main loop's next turn (std::nullopt if that turn never comes within
+// the time-out): shows that the loop keeps running while work goes on elsewhere.
+std::optional<int> sampleOnNextLoopTurn(const std::function<int()>& sample,
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // Replaces the stored bytes of one key of a box's database behind the store's back, as a
 // damaged disk or a foreign writer would; true when done.

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTimer>
 
 #include <atomic>
 #include <cerrno>
@@ -135,14 +134,9 @@ TEST(DiskWriter, DiscardRemovesThePartFileAtOnceAndClosesItAfterTheQueue)
     writer.discard(std::move(file));
     EXPECT_FALSE(QFile::exists(path));
     // The main loop goes on while the disk works through the queue.
-    bool probed = false;
-    int writtenAtProbe = -1;
-    QTimer::singleShot(0, [&] {
-        probed = true;
-        writtenAtProbe = written;
-    });
-    EXPECT_TRUE(test::waitUntil([&] { return probed; }));
-    EXPECT_LT(writtenAtProbe, kPieces);
+    const auto writtenAtProbe = test::sampleOnNextLoopTurn([&] { return int(written); });
+    ASSERT_TRUE(writtenAtProbe);
+    EXPECT_LT(*writtenAtProbe, kPieces);
     EXPECT_TRUE(test::waitUntil([&] { return written == kPieces && writer.backlog() == 0; }));
     // Closed once the worker was past it.
     EXPECT_TRUE(test::waitUntil([&] { return ::fcntl(fd, F_GETFD) == -1; }));

@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QFile>
 
-#include <QTimer>
 
 #include <atomic>
 #include <cerrno>
@@ -390,14 +389,9 @@ TEST(ReceiverBatch, FailedRequestDoesNotWaitForASlowDiskAndLeavesNoPartFile)
     r.batch->failRequest(ReceiveResult::failure(ReceiveErrorKind::Interrupted, "The sender disconnected."));
     EXPECT_TRUE(QDir(r.storage()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
-    bool probed = false;
-    int writtenAtProbe = -1;
-    QTimer::singleShot(0, [&] {
-        probed = true;
-        writtenAtProbe = written;
-    });
-    EXPECT_TRUE(test::waitUntil([&] { return probed; }));
-    EXPECT_LT(writtenAtProbe, kPieces);
+    const auto writtenAtProbe = test::sampleOnNextLoopTurn([&] { return int(written); });
+    ASSERT_TRUE(writtenAtProbe);
+    EXPECT_LT(*writtenAtProbe, kPieces);
     // The next batch is served while the old file's pieces still drain.
     EXPECT_EQ(r.receive("next.txt | 3 | 1 | 3", "abc"), "FINISHED");
     EXPECT_LT(written, kPieces + 1);
