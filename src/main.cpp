@@ -1,5 +1,6 @@
 #include "core/context/run_options.h"
 #include "cli/cli.h"
+#include "core/network/local_peer_proxy.h"
 #include "wrapper/gui_run.h"
 
 #include <QCoreApplication>
@@ -26,5 +27,6 @@ int main(int argc, char** argv)
         return ovra::runGui(argc, argv, parsed.options);
 
     QCoreApplication app(argc, argv);
+    ovra::useDirectConnectionsToLocalPeers();
     return ovra::cli::run(parsed.options, out, err);
 }

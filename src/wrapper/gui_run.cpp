@@ -8,7 +8,7 @@
 #include "ui/gui_context.h"
 #include "wrapper/gui_options.h"
 #include "wrapper/gui_startup.h"
-#include "wrapper/local_peer_proxy.h"
+#include "core/network/local_peer_proxy.h"
 #include "wrapper/render_backend.h"
 #include "wrapper/screenshot.h"
 #include "wrapper/wrapper_context.h"

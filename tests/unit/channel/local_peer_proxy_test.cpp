@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
-#include "wrapper/local_peer_proxy.h"
+#include "core/network/local_peer_proxy.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

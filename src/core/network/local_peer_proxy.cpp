@@ -1,4 +1,4 @@
-#include "wrapper/local_peer_proxy.h"
+#include "core/network/local_peer_proxy.h"
 
 #include <QHostAddress>
 
