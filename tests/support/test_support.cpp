@@ -65,4 +65,13 @@ void drainEvents()
 
 TempDataDir::TempDataDir() : m_dir(QDir::tempPath() + "/ovra-test-XXXXXX") {}
 
+QString TempDataDir::fileOfSize(const QString& relative, qint64 size) const
+{
+    const QString path = file(relative);
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(QByteArray(size, 'x'));
+    return path;
+}
+
 } // namespace ovra::test

@@ -32,6 +32,8 @@ public:
     TempDataDir();
     QString path() const { return m_dir.path(); }
     QString file(const QString& relative) const { return m_dir.filePath(relative); }
+    // Writes `size` bytes of filler to `relative` and returns its path.
+    QString fileOfSize(const QString& relative, qint64 size) const;
 
 private:
     QTemporaryDir m_dir;

@@ -38,6 +38,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import uuid
 
 import pyatspi
 
@@ -69,6 +70,19 @@ def ovra(*args, timeout=DEFAULT_TIMEOUT, check=True):
     if check and result.returncode != 0:
         fail(f"ovra {' '.join(args)} exited {result.returncode}: {result.stdout}{result.stderr}")
     return result
+
+
+def onboard(data_dir, name, storage=None, platform=None):
+    """Leaves `data_dir` past onboarding with the identity onboarding gives (peers list a device
+    only with its platform and id); received files go to `storage` when given."""
+    simulated = ["--platform", platform] if platform else []
+    values = [("name", name), ("id", str(uuid.uuid4())), ("platform", "Linux"),
+              ("SETUP_COMPLETE", "true")]
+    if storage:
+        os.makedirs(storage, exist_ok=True)
+        values.append(("storage_path", os.path.abspath(storage)))
+    for key, value in values:
+        ovra("--data-dir", data_dir, *simulated, "settings", "set", key, value)
 
 
 def _headless_env():

@@ -9,25 +9,14 @@ import filecmp
 import os
 import re
 import sys
-import uuid
 
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ovra_window import Window, fail, main, ovra  # noqa: E402
+from ovra_window import Window, fail, main, onboard  # noqa: E402
 
 SENDER = "127.0.0.2"
 RECEIVER = "127.0.0.3"
-
-
-def set_up(data_dir, name, platform=None):
-    """A device past onboarding, with the identity onboarding would have given it (peers list
-    a device only with its platform and id)."""
-    os.makedirs(data_dir + "-in", exist_ok=True)
-    simulated = ["--platform", platform] if platform else []
-    for key, value in (("name", name), ("id", str(uuid.uuid4())), ("platform", "Linux"),
-                       ("SETUP_COMPLETE", "true"), ("storage_path", os.path.abspath(data_dir + "-in"))):
-        ovra("--data-dir", data_dir, *simulated, "settings", "set", key, value)
 
 
 def make_file(name, size):
@@ -37,13 +26,13 @@ def make_file(name, size):
 
 
 def sender_window(picked):
-    set_up("a", "Alice", "Linux")
+    onboard("a", "Alice", "a-in", "Linux")
     return Window("a", SENDER, extra_args=["--platform", "Linux"],
                   env={"OVRA_PICKED_FILES": os.pathsep.join(picked)})
 
 
 def receiver_window():
-    set_up("b", "Bob")
+    onboard("b", "Bob", "b-in")
     return Window("b", RECEIVER)
 
 

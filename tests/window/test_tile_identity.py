@@ -8,12 +8,7 @@ import sys
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ovra_window import Window, fail, is_alive, main, ovra, same_control, start_cli  # noqa: E402
-
-
-def set_up(data_dir, name):
-    for key, value in (("name", name), ("SETUP_COMPLETE", "true")):
-        ovra("--data-dir", data_dir, "settings", "set", key, value)
+from ovra_window import Window, fail, is_alive, main, onboard, same_control, start_cli  # noqa: E402
 
 
 def serve(data_dir, address, name):
@@ -23,7 +18,7 @@ def serve(data_dir, address, name):
 
 
 def test_a_tile_survives_another_device_joining():
-    set_up("a", "Alice")
+    onboard("a", "Alice")
     peers = []
     try:
         with Window("a", "127.0.0.2") as a:

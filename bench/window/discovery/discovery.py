@@ -9,20 +9,13 @@ import shutil
 import sys
 import tempfile
 import time
-import uuid
 
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../tests/window"))
-from ovra_window import Window, fail, ovra  # noqa: E402
+from ovra_window import Window, fail, onboard  # noqa: E402
 
 SERVICES_UP = "FILE TRANSFER SERVER: OK"
-
-
-def set_up(data_dir, name):
-    for key, value in (("name", name), ("id", str(uuid.uuid4())), ("platform", "Linux"),
-                       ("SETUP_COMPLETE", "true")):
-        ovra("--data-dir", data_dir, "settings", "set", key, value)
 
 
 def main():
@@ -30,8 +23,8 @@ def main():
     work = tempfile.mkdtemp(prefix="ovra-discovery-bench.")
     os.chdir(work)
     try:
-        set_up("a", "Alice")
-        set_up("b", "Bob")
+        onboard("a", "Alice")
+        onboard("b", "Bob")
         start = time.monotonic()
         with Window("a", "127.0.0.2") as a, Window("b", "127.0.0.3") as b:
             up = {}

@@ -13,12 +13,11 @@ import subprocess
 import sys
 import tempfile
 import time
-import uuid
 
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../tests/window"))
-from ovra_window import Window, binary, fail, ovra, poll, start_cli  # noqa: E402
+from ovra_window import Window, binary, fail, onboard, ovra, poll, start_cli  # noqa: E402
 
 ROUNDS = int(os.environ.get("OVRA_BENCH_ROUNDS", "2"))
 TIMEOUT = 600.0
@@ -31,14 +30,6 @@ def wait_for_file(path, started):
             fail(f"{path} did not arrive")
         time.sleep(0.005)
     return time.monotonic() - started
-
-
-def set_up(data_dir, name, storage, *simulated):
-    os.makedirs(storage, exist_ok=True)
-    # The identity onboarding would have given it: peers list a device only with platform and id.
-    for key, value in (("name", name), ("id", str(uuid.uuid4())), ("platform", "Linux"),
-                       ("SETUP_COMPLETE", "true"), ("storage_path", storage)):
-        ovra("--data-dir", data_dir, *simulated, "settings", "set", key, value)
 
 
 def same_file(a, b):
@@ -65,8 +56,8 @@ def main():
         poll(lambda: "FILE TRANSFER SERVER: OK" in serve.log(), 60, "ovra serve to start")
 
         # Windows: A on .2 picks the payload; B on .3 trusts A.
-        set_up("a", "Alice", os.path.abspath("in-a"), "--platform", "Linux")
-        set_up("b", "Bob", os.path.abspath("in-b"))
+        onboard("a", "Alice", "in-a", "Linux")
+        onboard("b", "Bob", "in-b")
         alice_id = ovra("--data-dir", "a", "--platform", "Linux", "settings", "get", "id").stdout.strip()
         ovra("--data-dir", "b", "settings", "set", "trusted", '{"%s": "Alice"}' % alice_id)
 

@@ -46,14 +46,7 @@ struct TileBench {
                          [this](const QString& text, int kind) { toasts.append({text, kind}); });
     }
 
-    QString file(const QString& name, qint64 size = 10)
-    {
-        const QString path = sim.dir.file(name);
-        QFile out(path);
-        out.open(QIODevice::WriteOnly);
-        out.write(QByteArray(size, 'x'));
-        return path;
-    }
+    QString file(const QString& name, qint64 size = 10) { return sim.dir.fileOfSize(name, size); }
 
     test::SimulatedContext sim;
     Providers providers;

@@ -51,14 +51,7 @@ struct ShareBench {
                          [this](const QString& text, int kind) { toasts.append({text, kind}); });
     }
 
-    QString file(const QString& name, qint64 size = 10)
-    {
-        const QString path = sim.dir.file(name);
-        QFile out(path);
-        out.open(QIODevice::WriteOnly);
-        out.write(QByteArray(size, 'x'));
-        return path;
-    }
+    QString file(const QString& name, qint64 size = 10) { return sim.dir.fileOfSize(name, size); }
 
     // The probe answers.
     void answer(bool reachable)
