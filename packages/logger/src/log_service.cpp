@@ -31,28 +31,39 @@ QByteArray encode(const nlohmann::ordered_json& document)
         document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
-// The history as an object whose members all are complete entries; empty text is no history yet.
-nlohmann::ordered_json decodeHistory(const QByteArray& text)
+// The history as an object, not yet checked entry by entry; empty text is no history yet.
+nlohmann::ordered_json parseHistory(const QByteArray& text)
 {
     if (text.isEmpty())
         return nlohmann::ordered_json::object();
     nlohmann::ordered_json history = readOrderedJson(text, "History");
     if (!history.is_object())
         throw LogError("History is not a JSON object");
-    for (const auto& [id, entry] : history.items())
-        TransferHistoryFile::fromMap(entry);
     return history;
 }
 
-// The history's entries in member order, for reading only.
-QList<TransferHistoryFile> decodeHistoryEntries(const QByteArray& text)
+// The history's entries in member order; throws on the first incomplete one.
+QList<TransferHistoryFile> historyEntries(const nlohmann::ordered_json& history)
 {
     QList<TransferHistoryFile> entries;
-    const nlohmann::ordered_json history = decodeHistory(text);
     entries.reserve(qsizetype(history.size()));
     for (const auto& [id, entry] : history.items())
         entries.append(TransferHistoryFile::fromMap(entry));
     return entries;
+}
+
+// The history as an object whose members all are complete entries.
+nlohmann::ordered_json decodeHistory(const QByteArray& text)
+{
+    nlohmann::ordered_json history = parseHistory(text);
+    historyEntries(history);
+    return history;
+}
+
+// The history's entries in member order, for reading only: each entry is decoded once.
+QList<TransferHistoryFile> decodeHistoryEntries(const QByteArray& text)
+{
+    return historyEntries(parseHistory(text));
 }
 
 qint64 integerValue(const AnalyticsValue& value)
