@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <functional>
+#include <memory>
+
 namespace ovra {
 
 // One picture from a camera: either raw 8-bit luminance rows (what a camera's preview gives
@@ -40,6 +43,9 @@ signals:
     // until it is started again.
     void failed(ovra::CameraFailure failure);
 };
+
+// Makes the machine's own camera; the window provides one, the command line has none.
+using CameraMaker = std::function<std::unique_ptr<Camera>()>;
 
 } // namespace ovra
 

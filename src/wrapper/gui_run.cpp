@@ -4,6 +4,7 @@
 #include "au_system.h"
 #include "core/misc/received_content.h"
 #include "font_loader.h"
+#include "platform/qt_camera.h"
 #include "platform/simulated/simulated_platform.h"
 #include "ui/gui_context.h"
 #include "wrapper/gui_options.h"
@@ -105,7 +106,7 @@ private:
     // real phone's share would arrive.
     std::unique_ptr<Platform> sharingPlatform() const
     {
-        auto platform = makePlatform(m_options);
+        auto platform = makePlatform(m_options, [] { return std::make_unique<QtCamera>(); });
         if (auto* simulated = dynamic_cast<SimulatedPlatform*>(platform.get());
             simulated && !isDesktop(simulated->kind()))
             simulated->setSharedAtLaunch(m_gui.sharedFiles, m_gui.sharedText);

@@ -11,7 +11,7 @@ deb=$(ls "$work"/package/ovra_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || { bad "no .deb made"; cat "$work/cpack.log"; exit $fail; }
 dpkg-deb -x "$deb" root
 check "unpacks" 0 $?
-for f in usr/bin/ovra usr/share/applications/ovra.desktop usr/share/icons/hicolor/scalable/apps/ovra.svg \
+for f in usr/bin/ovra usr/bin/ovra-window usr/share/applications/ovra.desktop usr/share/icons/hicolor/scalable/apps/ovra.svg \
   usr/share/metainfo/org.example.Ovra.metainfo.xml usr/lib/systemd/user/ovra-receiver.service \
   usr/share/ovra/assets/deployment.conf usr/share/ovra/assets/certs/cert.aes; do
   [ -e "root/$f" ] && ok "holds /$f" || bad "holds /$f"

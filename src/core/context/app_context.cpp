@@ -1,7 +1,6 @@
 #include "core/context/app_context.h"
 
 #include "platform/linux/linux_platform.h"
-#include "platform/qt_camera.h"
 #include "platform/simulated/simulated_platform.h"
 #include "models/register_record_adapters.h"
 
@@ -9,7 +8,7 @@
 
 namespace ovra {
 
-std::unique_ptr<Platform> makePlatform(const RunOptions& options)
+std::unique_ptr<Platform> makePlatform(const RunOptions& options, const CameraMaker& machineCamera)
 {
     if (options.simulatedPlatform) {
         // A simulated device still needs a real folder; without --data-dir it gets its own.
@@ -21,8 +20,8 @@ std::unique_ptr<Platform> makePlatform(const RunOptions& options)
         // folder; without one the phone's scanner uses this machine's camera, if it has one.
         if (const QString folder = qEnvironmentVariable("OVRA_SIMULATED_CAMERA"); !folder.isEmpty())
             platform->simulatedCamera().setFolder(folder);
-        else
-            platform->useCamera(std::make_unique<QtCamera>());
+        else if (machineCamera)
+            platform->useCamera(machineCamera());
         platform->wifi().setAnnounceJoins(true);
         if (options.address) {
             platform->setWifiIpv4(*options.address);

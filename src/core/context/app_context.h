@@ -52,7 +52,9 @@ private:
     std::unique_ptr<LocalAddress> m_localAddress;
 };
 
-// The platform this run uses: the simulated one when asked for, else the real one.
-std::unique_ptr<Platform> makePlatform(const RunOptions& options);
+// The platform this run uses: the simulated one when asked for, else the real one. A simulated
+// phone without pictures to read scans with the machine's camera, when one is made.
+std::unique_ptr<Platform> makePlatform(const RunOptions& options,
+                                       const CameraMaker& machineCamera = {});
 
 } // namespace ovra
