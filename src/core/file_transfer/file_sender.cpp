@@ -27,8 +27,9 @@ std::optional<qint64> FileSender::totalBytes(const QList<OvraFile>& files, QStri
 {
     qint64 total = 0;
     for (const auto& file : files) {
+        // isFile() is one stat and false for a missing file; exists() would add another call.
         const QFileInfo info(file.path);
-        if (!info.exists() || !info.isFile()) {
+        if (!info.isFile()) {
             if (error)
                 *error = QStringLiteral("Cannot read %1: no such file.").arg(file.path);
             return std::nullopt;
@@ -73,8 +74,10 @@ void FileSender::sendNext()
         return;
     }
     const OvraFile& file = m_files[m_next];
+    // The body writer reads in large blocks itself; Qt's read buffer would only add a copy and
+    // two reads past the end of every small file.
     auto body = std::make_unique<QFile>(file.path);
-    if (!body->open(QIODevice::ReadOnly)) {
+    if (!body->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         fail(QStringLiteral("Cannot read %1: %2").arg(file.path, body->errorString()));
         return;
     }
