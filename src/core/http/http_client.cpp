@@ -254,6 +254,17 @@ void HttpClient::onConnected()
 
 void HttpClient::beginExchange()
 {
+    // The head and the body's first blocks go out in one write at the end of this call.
+    QPointer<detail::TlsSocket> tls = m_tls;
+    if (tls)
+        tls->cork();
+    writeRequestStart();
+    if (tls)
+        tls->uncork();
+}
+
+void HttpClient::writeRequestStart()
+{
     HttpClientReply* reply = m_current;
     const HttpRequest& request = reply->m_request;
     m_parser.reset();

@@ -68,6 +68,7 @@ private:
     void dropSocket();
     void onConnected();
     void beginExchange();
+    void writeRequestStart();
     void startBody();
     void onBodyDone();
     void onBytesWritten();

@@ -22,6 +22,10 @@ qint64 HttpBodyWriter::queued() const
 void HttpBodyWriter::start()
 {
     m_running = true;
+    // A file sent chunked still has a size: reading stops there instead of at a read that
+    // returns nothing, and a small file gets a buffer of its own size, not a whole block.
+    if (m_length < 0 && m_device && !m_device->isSequential())
+        m_sizeAtStart = qMax<qint64>(0, m_device->size() - m_device->pos());
     pump();
 }
 
@@ -40,8 +44,8 @@ void HttpBodyWriter::pump()
             break;
         }
         qint64 want = kReadBlock;
-        if (m_length >= 0)
-            want = qMin(want, m_length - m_sent);
+        if (const qint64 limit = m_length >= 0 ? m_length : m_sizeAtStart; limit >= 0)
+            want = qMin(want, limit - m_sent);
         if (want == 0) {
             complete();
             break;

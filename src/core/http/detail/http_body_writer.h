@@ -47,6 +47,7 @@ private:
     QPointer<QIODevice> m_device;
     qint64 m_length;
     qint64 m_sent = 0;
+    qint64 m_sizeAtStart = -1;  // a file's size when its length is not announced
     bool m_running = false;
     bool m_done = false;
     bool m_inPump = false;

@@ -533,7 +533,7 @@ qint64 TlsSocket::writeData(const char* data, qint64 size)
         m_out.emplace_back(data, size);
         m_outBytes += size;
     }
-    if (m_encrypted)
+    if (m_encrypted && m_corks == 0)
         schedulePush();
     return size;
 }
@@ -544,8 +544,20 @@ void TlsSocket::writeShared(const QByteArray& data)
         return;
     m_out.push_back(data);
     m_outBytes += data.size();
-    if (m_encrypted)
+    if (m_encrypted && m_corks == 0)
         schedulePush();
+}
+
+void TlsSocket::uncork()
+{
+    if (m_corks == 0 || --m_corks > 0)
+        return;
+    if (!m_encrypted || m_out.empty())
+        return;
+    if (m_inPush)
+        schedulePush();
+    else
+        push();  // a failure in it is signalled; owners release the socket later, not here
 }
 
 void TlsSocket::disconnectFromHost()

@@ -52,6 +52,11 @@ public:
     void consumeBuffered(qint64 size);
     // Queues `data` without copying it (a shared QByteArray); write() copies.
     void writeShared(const QByteArray& data);
+    // Between cork() and uncork() written bytes wait; uncork() then encrypts them at once rather
+    // than a turn of the event loop later, so a request's head and the start of its body leave
+    // together and without delay. Pairs may nest.
+    void cork() { ++m_corks; }
+    void uncork();
 
     bool isEncrypted() const { return m_encrypted; }
 
@@ -122,6 +127,7 @@ private:
     bool m_inPull = false;
     bool m_inPush = false;
     bool m_closeAfterWrite = false;
+    int m_corks = 0;
 };
 
 } // namespace ovra::http::detail
