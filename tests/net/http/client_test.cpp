@@ -87,6 +87,36 @@ TEST(HttpClient, BatchOfThreeUploadsReusesOneConnection)
     }
 }
 
+// A transfer announces a file's size before its chunked body: the body is the file as it was
+// when the upload began, even when something appends to it meanwhile.
+TEST(HttpClient, AFileSentChunkedEndsAtItsSizeWhenTheUploadBegan)
+{
+    TempDataDir dir;
+    const QByteArray start(3 * 1024 * 1024, 'a');
+    QFile out(dir.file("growing.log"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(start);
+    out.flush();
+
+    Endpoint e(true);
+    e.service.keepBytes = 4 * 1024 * 1024;
+    auto client = e.client();
+    HttpClientReply* reply = client->send(HttpRequest{}, openFile(dir.file("growing.log")), -1);
+    bool appended = false;
+    QObject::connect(reply, &HttpClientReply::uploadProgress, reply, [&] {
+        if (!std::exchange(appended, true)) {
+            out.write(QByteArray(64 * 1024, 'b'));
+            out.flush();
+        }
+    });
+    ASSERT_TRUE(finishes(reply));
+    ASSERT_EQ(reply->error(), HttpError::None) << reply->errorString().toStdString();
+    EXPECT_TRUE(appended);
+    ASSERT_EQ(e.service.completed.size(), 1);
+    EXPECT_TRUE(e.service.completed[0].head.chunked);
+    EXPECT_EQ(e.service.completed[0].body, start);
+}
+
 TEST(HttpClient, EarlyRefusalIsAnAnswerNotAFailure)
 {
     Endpoint e(true);
