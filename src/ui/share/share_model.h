@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/home/discovery_model.h"
 #include "ui/share/share_tile_model.h"
 
 #include <QObject>
@@ -39,7 +40,7 @@ public:
 
     struct Hooks {
         std::function<void()> discover; // starts mDNS browsing
-        std::function<void()> sweep;    // starts one discovery sweep
+        DiscoveryModel::SweepStarter sweep; // starts one discovery sweep
         ShareTileModel::Hooks tiles;
         FilePicker* picker = nullptr; // the platform's own picker, where it has one
     };
