@@ -19,7 +19,8 @@ namespace {
 // One attempt on a plain non-blocking socket: its first writability tells the outcome, and only
 // a connected socket becomes a QTcpSocket. A sweep makes one attempt per address, forty a second:
 // a QTcpSocket per attempt took about twenty system calls and four turns of the event loop
-// (strace of an idle home screen), this takes four calls and one turn.
+// (strace of an idle home screen), this takes five (socket, bind, connect, getsockopt, close)
+// and one turn.
 class ConnectAttempt : public QObject {
 public:
     ConnectAttempt(int descriptor, std::chrono::milliseconds timeout, PeerConnector::Done done,

@@ -18,8 +18,6 @@ struct Providers;
 
 namespace ovra::ui {
 
-class DiscoveryModel;
-
 // What the share screen shows and does: the files or the text shared into the application,
 // more files from the picker, and the devices found by discovery, each with its send button.
 // It starts no receiving service.
