@@ -210,7 +210,8 @@ ui::HomeModel* GuiContext::createHome(QObject* owner)
     hooks.rebirth = [this] { rebirthOvra(); };
     hooks.sweep = [shell] {
         if (ShellServices* services = shownServices(shell); services && services->started())
-            services->live().discovery().discover();
+            return services->live().discovery().discover();
+        return QFuture<void>();
     };
     hooks.flows = [this, shell](const QList<OvraFile>& files, const QString& ip,
                                 ui::DeviceTileModel* tile) {
@@ -246,7 +247,8 @@ ui::ShareModel* GuiContext::createShare(QObject* owner)
     };
     hooks.sweep = [shell] {
         if (ShellServices* services = shownServices(shell))
-            services->live().discovery().discover();
+            return services->live().discovery().discover();
+        return QFuture<void>();
     };
     hooks.tiles.ping = [shell](const QString& ip, std::chrono::milliseconds timeout,
                                std::function<void(bool)> done) {

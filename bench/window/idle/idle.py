@@ -82,11 +82,19 @@ def measure(size, seconds, extra_env=None):
         window.stop()
 
 
+def load_average():
+    """The machine's 1-minute load average: the figures below carry the noise of whatever else
+    runs (a build beside the benchmark moves the portrait figure by a point or more)."""
+    with open("/proc/loadavg") as f:
+        return float(f.read().split()[0])
+
+
 def main():
     seconds = float(sys.argv[1])
     work = tempfile.mkdtemp(prefix="ovra-idle-bench.")
     os.chdir(work)
     try:
+        load_before = load_average()
         portrait = measure((400, 800), seconds)
         landscape = measure((1280, 720), seconds)
         portrait_opengl = measure((400, 800), seconds, {"QSG_RHI_BACKEND": "opengl"})
@@ -96,6 +104,7 @@ def main():
         print(f"  portrait through OpenGL (baseline)   {portrait_opengl:6.1f} %")
         print(f"  portrait / landscape                 {portrait / max(landscape, 0.01):6.2f}")
         print(f"  portrait / portrait through OpenGL   {portrait / max(portrait_opengl, 0.01):6.2f}")
+        print(f"  load average before / after          {load_before:6.2f} / {load_average():.2f}")
     finally:
         os.chdir("/")
         shutil.rmtree(work, ignore_errors=True)

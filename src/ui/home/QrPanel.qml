@@ -80,6 +80,16 @@ Item {
         color: UiUtils.theme.colors.primary
         clip: true
 
+        // Qt Quick's software renderer paints nothing that lies under an opaque rectangle, and a
+        // round one never counts as opaque: this square inside the disc, of the disc's colour,
+        // spares every halo step repainting the halos, the disc and the page beneath the code.
+        Rectangle {
+            anchors.centerIn: parent
+            width: Math.max(0, Math.floor(parent.width / Math.SQRT2) - 2)
+            height: width
+            color: discItem.color
+        }
+
         AuText {
             objectName: "qrFailure"
             visible: panel.home && panel.home.addressFailed

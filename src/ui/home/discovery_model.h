@@ -2,6 +2,8 @@
 
 #include "core/global_state/broadcast_channel.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QQmlEngine>
 #include <QTimer>
@@ -12,6 +14,9 @@ namespace ovra::ui {
 
 // The discovery indicator's state: starts a sweep when made, follows the sweep's progress and,
 // with continuous discovery on, starts the next sweep a while after each one ends.
+// The progress channel is process-wide, so the end of another indicator's sweep (or of one
+// left running by an indicator that is gone) shows as done here but starts nothing while this
+// indicator's own sweep runs: otherwise every layout change added a sweep that ran forever.
 class DiscoveryModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -27,8 +32,11 @@ public:
     // With continuous discovery, the pause between the end of a sweep and the next.
     static constexpr int kAutoDiscoverPauseMs = 3000;
 
-    // `sweep` starts one sweep; `progress` is the process-wide sweep progress channel.
-    DiscoveryModel(bool autoDiscover, std::function<void()> sweep, BroadcastChannel<int>& progress,
+    // Starts one sweep and completes when it ends; a canceled (empty) future when none started.
+    using SweepStarter = std::function<QFuture<void>()>;
+
+    // `progress` is the process-wide sweep progress channel.
+    DiscoveryModel(bool autoDiscover, SweepStarter sweep, BroadcastChannel<int>& progress,
                    QObject* parent = nullptr);
 
     bool autoDiscover() const { return m_autoDiscover; }
@@ -49,10 +57,14 @@ private:
     void startSweep();
     void onHost(int host);
     void setDone(bool done);
+    void onOwnSweepEnded();
+    void schedule();
 
     bool m_autoDiscover;
-    std::function<void()> m_sweep;
+    SweepStarter m_sweep;
     BroadcastChannel<int>::Subscription m_subscription;
+    QFutureWatcher<void> m_own;
+    bool m_ownRunning = false;
     QTimer m_pause;
     bool m_done = false;
     int m_host = 0;

@@ -50,7 +50,7 @@ public:
 
     struct Hooks {
         std::function<void()> rebirth;  // restarts the network services
-        std::function<void()> sweep;    // starts one discovery sweep
+        DiscoveryModel::SweepStarter sweep; // starts one discovery sweep
         DeviceTileModel::FlowStarter flows;
         FilePicker* picker = nullptr; // the platform's own picker, where it has one
     };

@@ -49,7 +49,10 @@ Item {
             Item {
                 height: 1
                 width: indicator.model.done ? 8 : 0
-                Behavior on width { NumberAnimation { duration: 300; easing: AuCurves.overDamped } }
+                Behavior on width {
+                    enabled: column.visible
+                    NumberAnimation { duration: 300; easing: AuCurves.overDamped }
+                }
             }
             HomeButton {
                 objectName: "retryButton"
@@ -81,7 +84,12 @@ Item {
                 radius: 2
                 color: UiUtils.theme.colors.primary
                 width: indicator.model.host / 255 * track.width
-                Behavior on width { NumberAnimation { duration: 300; easing: AuCurves.overDamped } }
+                // Hidden with continuous discovery: an animation would draw a frame per display
+                // refresh for every progress step of every sweep, with nothing to show.
+                Behavior on width {
+                    enabled: column.visible
+                    NumberAnimation { duration: 300; easing: AuCurves.overDamped }
+                }
             }
         }
         Item { width: 1; height: 36 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/home/discovery_model.h"
 #include "ui/share/share_tile_model.h"
 
 #include <QObject>
@@ -16,8 +17,6 @@ struct Providers;
 } // namespace ovra
 
 namespace ovra::ui {
-
-class DiscoveryModel;
 
 // What the share screen shows and does: the files or the text shared into the application,
 // more files from the picker, and the devices found by discovery, each with its send button.
@@ -39,7 +38,7 @@ public:
 
     struct Hooks {
         std::function<void()> discover; // starts mDNS browsing
-        std::function<void()> sweep;    // starts one discovery sweep
+        DiscoveryModel::SweepStarter sweep; // starts one discovery sweep
         ShareTileModel::Hooks tiles;
         FilePicker* picker = nullptr; // the platform's own picker, where it has one
     };

@@ -12,6 +12,7 @@
 #include "ui/home/qr_payload.h"
 
 #include <QFile>
+#include <QPromise>
 #include <QSignalSpy>
 
 using namespace ovra;
@@ -496,7 +497,7 @@ TEST(DiscoveryIndicator, WithoutAutoDiscoverARetryStartsTheNextSweep)
 {
     BroadcastChannel<int> progress;
     int sweeps = 0;
-    DiscoveryModel model(false, [&] { ++sweeps; }, progress);
+    DiscoveryModel model(false, [&] { ++sweeps; return QFuture<void>(); }, progress);
     EXPECT_EQ(sweeps, 0);
     ASSERT_TRUE(test::waitUntil([&] { return sweeps == 1; }));
     for (int host : {0, 63, 126})
@@ -518,7 +519,7 @@ TEST(DiscoveryIndicator, AutoDiscoverSweepsAgainAfterEachEnd)
 {
     BroadcastChannel<int> progress;
     int sweeps = 0;
-    DiscoveryModel model(true, [&] { ++sweeps; }, progress);
+    DiscoveryModel model(true, [&] { ++sweeps; return QFuture<void>(); }, progress);
     model.setPause(20);
     ASSERT_TRUE(test::waitUntil([&] { return sweeps == 1; }));
     model.retry(); // no retry link with continuous discovery
@@ -526,5 +527,29 @@ TEST(DiscoveryIndicator, AutoDiscoverSweepsAgainAfterEachEnd)
     progress.add(255);
     ASSERT_TRUE(test::waitUntil([&] { return model.done(); }));
     ASSERT_TRUE(test::waitUntil([&] { return sweeps == 2; }));
+    EXPECT_FALSE(model.done());
+}
+
+// Each layout change makes a new indicator while the old one's sweep still runs; the new one
+// took that sweep's end for its own and started a second chain of sweeps that never stopped.
+TEST(DiscoveryIndicator, AutoDiscoverWaitsForTheEndOfItsOwnSweep)
+{
+    BroadcastChannel<int> progress;
+    std::vector<std::shared_ptr<QPromise<void>>> started;
+    DiscoveryModel model(true, [&] {
+        started.push_back(std::make_shared<QPromise<void>>());
+        started.back()->start();
+        return started.back()->future();
+    }, progress);
+    model.setPause(20);
+    ASSERT_TRUE(test::waitUntil([&] { return started.size() == 1; }));
+
+    progress.add(255); // another sweep ends while this one runs
+    ASSERT_TRUE(test::waitUntil([&] { return model.done(); }));
+    EXPECT_FALSE(test::waitUntil([&] { return started.size() > 1; }, std::chrono::milliseconds(200)));
+
+    progress.add(255); // its own end: first the last address, then the end of the sweep
+    started[0]->finish();
+    ASSERT_TRUE(test::waitUntil([&] { return started.size() == 2; }));
     EXPECT_FALSE(model.done());
 }
