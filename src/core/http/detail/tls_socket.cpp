@@ -1,6 +1,7 @@
 #include "core/http/detail/tls_socket.h"
 
 #include "core/http/detail/tls_client_context.h"
+#include "core/http/detail/socket_read_bio.h"
 #include "core/http/detail/tls_server_context.h"
 #include "core/http/http_log.h"
 #include "core/network/socket_address.h"
@@ -215,20 +216,21 @@ bool TlsSocket::trustExtra()
 
 bool TlsSocket::attachDescriptor()
 {
-    if (!m_client)
-        return SSL_set_fd(m_ssl, m_fd) == 1;
-    // A client sends bulk: its records collect in a buffer and leave in large writes, one system
-    // call (and one trip through the network stack) for many records instead of one each.
-    BIO* reader = BIO_new_socket(m_fd, BIO_NOCLOSE);
+    // Both ends receive in blocks of many records. A client sends bulk: its records collect in a
+    // buffer and leave in large writes, one system call (and one trip through the network stack)
+    // for many records instead of one each.
+    BIO* reader = newBlockSocketReader(m_fd);
     BIO* writer = BIO_new_socket(m_fd, BIO_NOCLOSE);
-    BIO* buffer = BIO_new(BIO_f_buffer());
-    if (!reader || !writer || !buffer || BIO_set_write_buffer_size(buffer, kWriteBufferBytes) != 1) {
+    BIO* buffer = m_client ? BIO_new(BIO_f_buffer()) : nullptr;
+    const bool writesReady =
+        !m_client || (buffer && BIO_set_write_buffer_size(buffer, kWriteBufferBytes) == 1);
+    if (!reader || !writer || !writesReady) {
         BIO_free(reader);
         BIO_free(writer);
         BIO_free(buffer);
         return false;
     }
-    SSL_set_bio(m_ssl, reader, BIO_push(buffer, writer));
+    SSL_set_bio(m_ssl, reader, buffer ? BIO_push(buffer, writer) : writer);
     return true;
 }
 
@@ -449,7 +451,8 @@ void TlsSocket::pull()
         peerClosed(reset);
         return;
     }
-    // A full pass may leave records in OpenSSL's read-ahead buffer, which no notifier reports.
+    // A full pass may leave records in the block reader or OpenSSL's read-ahead buffer, which no
+    // notifier reports.
     if (got >= kMaxPull && !m_pausedFull)
         schedulePull();
 }
