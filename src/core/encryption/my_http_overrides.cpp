@@ -1,18 +1,34 @@
 #include "core/encryption/my_http_overrides.h"
 
 #include <QCryptographicHash>
-#include <QList>
+
+#include <openssl/bio.h>
+#include <openssl/crypto.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <atomic>
+#include <memory>
 
 namespace ovra::encryption {
 namespace {
 
-QByteArray derDigest(const QSslCertificate& certificate)
+// The DER form of the first certificate in PEM text; empty when there is none.
+QByteArray firstDerOfPem(const QByteArray& pem)
 {
-    if (certificate.isNull())
+    std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_mem_buf(pem.constData(), int(pem.size())),
+                                                 BIO_free);
+    std::unique_ptr<X509, decltype(&X509_free)> certificate(
+        in ? PEM_read_bio_X509(in.get(), nullptr, nullptr, nullptr) : nullptr, X509_free);
+    if (!certificate)
         return {};
-    return QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256);
+    unsigned char* der = nullptr;
+    const int length = i2d_X509(certificate.get(), &der);
+    if (length <= 0)
+        return {};
+    QByteArray bytes(reinterpret_cast<const char*>(der), length);
+    OPENSSL_free(der);
+    return bytes;
 }
 
 std::atomic<std::shared_ptr<const MyHttpOverrides>> g_installed;
@@ -22,8 +38,15 @@ std::atomic<std::shared_ptr<const MyHttpOverrides>> g_installed;
 MyHttpOverrides::MyHttpOverrides() = default;
 
 MyHttpOverrides::MyHttpOverrides(QSslCertificate instanceCertificate)
-    : m_instanceCertificate(std::move(instanceCertificate)),
-      m_pinnedDigest(derDigest(m_instanceCertificate))
+    : MyHttpOverrides(Der{instanceCertificate.isNull() ? QByteArray() : instanceCertificate.toDer()})
+{
+}
+
+MyHttpOverrides::MyHttpOverrides(Der instanceCertificate)
+    : m_instanceDer(std::move(instanceCertificate.bytes)),
+      m_pinnedDigest(m_instanceDer.isEmpty()
+                         ? QByteArray()
+                         : QCryptographicHash::hash(m_instanceDer, QCryptographicHash::Sha256))
 {
 }
 
@@ -31,8 +54,12 @@ MyHttpOverrides MyHttpOverrides::fromCert(const std::optional<Cert>& cert)
 {
     if (!cert)
         return MyHttpOverrides();
-    const QList<QSslCertificate> chain = QSslCertificate::fromData(cert->cert, QSsl::Pem);
-    return chain.isEmpty() ? MyHttpOverrides() : MyHttpOverrides(chain.first());
+    return MyHttpOverrides(Der{firstDerOfPem(cert->cert)});
+}
+
+QSslCertificate MyHttpOverrides::instanceCertificate() const
+{
+    return m_instanceDer.isEmpty() ? QSslCertificate() : QSslCertificate(m_instanceDer, QSsl::Der);
 }
 
 void MyHttpOverrides::install(std::shared_ptr<const MyHttpOverrides> overrides)

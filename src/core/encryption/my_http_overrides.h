@@ -24,7 +24,8 @@ public:
     // Pins the first certificate of the chain initCerts produced (nothing when absent).
     static MyHttpOverrides fromCert(const std::optional<Cert>& cert);
 
-    const QSslCertificate& instanceCertificate() const { return m_instanceCertificate; }
+    // Null when nothing is pinned.
+    QSslCertificate instanceCertificate() const;
     // SHA-256 of the instance certificate's DER form; empty when nothing is pinned.
     const QByteArray& pinnedDigest() const { return m_pinnedDigest; }
 
@@ -34,7 +35,14 @@ public:
     static std::shared_ptr<const MyHttpOverrides> installed();
 
 private:
-    QSslCertificate m_instanceCertificate;
+    struct Der {
+        QByteArray bytes;
+    };
+    explicit MyHttpOverrides(Der instanceCertificate);
+
+    // Kept as DER: making a QSslCertificate loads Qt's TLS plugin, which a command that only
+    // sends has no other use for (a tenth of its start-up).
+    QByteArray m_instanceDer;
     QByteArray m_pinnedDigest;  // empty when nothing is pinned
 };
 

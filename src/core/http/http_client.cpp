@@ -210,11 +210,8 @@ void HttpClient::connectTls(const QHostAddress& address, const QString& hostName
         failConnectLater(HttpError::Tls, QStringLiteral("TLS is not available"));
         return;
     }
-    QList<QByteArray> extraTrusted;
-    for (const QSslCertificate& certificate : m_options.tls->caCertificates())
-        extraTrusted.append(certificate.toDer());
-    m_tls = new detail::TlsSocket(std::move(context), m_options.pinnedCertificateDigest, std::move(extraTrusted),
-                                  this);
+    m_tls = new detail::TlsSocket(std::move(context), m_options.pinnedCertificateDigest,
+                                  m_options.tls->extraCaDer, this);
     m_socket = m_tls;
     connect(m_tls, &detail::TlsSocket::encrypted, this, &HttpClient::onConnected);
     watchSocket();

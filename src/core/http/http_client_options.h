@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 #include <QSslConfiguration>
 
 #include <chrono>
@@ -10,12 +11,21 @@
 
 namespace ovra::http {
 
+// What an HTTPS client trusts beside the system's roots. Certificates are kept as DER: a
+// QSslConfiguration or QSslCertificate loads Qt's TLS plugin, which the client does not use.
+struct TlsTrust {
+    TlsTrust() = default;
+    // The CA certificates the configuration carries; nothing else of it plays a part.
+    TlsTrust(const QSslConfiguration& configuration);  // NOLINT: converting on purpose
+
+    QList<QByteArray> extraCaDer;
+};
+
 struct HttpClientOptions {
     // Present: HTTPS (TLS 1.2 or later). The peer must present a certificate that the system
-    // trusts for the host connected to (the CA certificates this configuration carries are
-    // trusted beside the system's; nothing else of it plays a part), or exactly the one whose DER
-    // form has `pinnedCertificateDigest` as its SHA-256 digest. Absent: plain TCP.
-    std::optional<QSslConfiguration> tls;
+    // (or `tls`) trusts for the host connected to, or exactly the one whose DER form has
+    // `pinnedCertificateDigest` as its SHA-256 digest. Absent: plain TCP.
+    std::optional<TlsTrust> tls;
     QByteArray pinnedCertificateDigest;
     // Connections leave from this address; null lets the system choose.
     QHostAddress sourceAddress;

@@ -7,7 +7,7 @@ namespace ovra::http {
 HttpClientOptions pinnedClientOptions(const QHostAddress& source)
 {
     HttpClientOptions options;
-    options.tls = QSslConfiguration();  // the system's trust, nothing added
+    options.tls = TlsTrust();  // the system's trust, nothing added
     options.pinnedCertificateDigest = encryption::MyHttpOverrides::installed()->pinnedDigest();
     options.sourceAddress = source;
     return options;
