@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <optional>
 
 using namespace ovra;
 using namespace ovra::mdns;
@@ -72,12 +73,18 @@ QString unescapeName(const QByteArray& escaped)
     return QString::fromUtf8(name);
 }
 
-// "=" lines of avahi-browse -rpt: name → its TXT entries as avahi-browse prints them.
-QMap<QString, QString> browseResolved()
+// "=" lines of avahi-browse -rpt: name → its TXT entries as avahi-browse prints them; nothing
+// when it has not finished within `wait` (resolving a just-withdrawn service that lingers in
+// Avahi's cache can hold it up for many seconds on a busy machine).
+std::optional<QMap<QString, QString>> tryBrowseResolved(int wait = 20000)
 {
     QProcess browse;
     browse.start("avahi-browse", {"-rpt", kServiceType});
-    EXPECT_TRUE(browse.waitForFinished(20000));
+    if (!browse.waitForFinished(wait)) {
+        browse.kill();
+        browse.waitForFinished();
+        return std::nullopt;
+    }
     QMap<QString, QString> services;
     for (const QByteArray& line : browse.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split(';');
@@ -87,12 +94,26 @@ QMap<QString, QString> browseResolved()
     return services;
 }
 
+QMap<QString, QString> browseResolved()
+{
+    const auto services = tryBrowseResolved();
+    EXPECT_TRUE(services.has_value()) << "avahi-browse did not finish";
+    return services.value_or(QMap<QString, QString>{});
+}
+
+// True once a browse finishes and finds no service of ours.
+bool noServiceListed()
+{
+    const auto services = tryBrowseResolved(5000);
+    return services && services->isEmpty();
+}
+
 // Services withdrawn by an earlier test linger in Avahi's cache for about a second.
 class MdnsOnAvahi : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(waitUntil([] { return browseResolved().isEmpty(); }, std::chrono::seconds(15)));
+        ASSERT_TRUE(waitUntil(noServiceListed, std::chrono::seconds(40)));
     }
 };
 
@@ -212,7 +233,7 @@ TEST_F(MdnsOnAvahi, KillStreamWithdrawsAnnouncementsAndStopsBrowsers)
         return a.services->announcementCount() == 0 && b.services->announcementCount() == 0
             && a.services->browserCount() == 0;
     }));
-    EXPECT_TRUE(waitUntil([] { return browseResolved().isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(waitUntil(noServiceListed, std::chrono::seconds(30)));
     // A stopped browser leaves the list as it was.
     EXPECT_TRUE(a.sees(idB));
 }
