@@ -39,7 +39,7 @@ std::optional<qint64> FileSender::totalBytes(const QList<OvraFile>& files, QStri
     return total;
 }
 
-void FileSender::sendFiles(const QList<OvraFile>& files, const QString& ip)
+void FileSender::sendFiles(const QList<OvraFile>& files, const QString& ip, std::optional<qint64> total)
 {
     m_files = files;
     m_next = 0;
@@ -47,7 +47,8 @@ void FileSender::sendFiles(const QList<OvraFile>& files, const QString& ip)
     m_running = true;
     m_client = std::make_unique<http::HttpClient>(ip, port, http::pinnedClientOptions(m_source));
     QString error;
-    const auto total = totalBytes(files, &error);
+    if (!total)
+        total = totalBytes(files, &error);
     if (!total) {
         // Reported from the event loop, like every other answer.
         QMetaObject::invokeMethod(this, [this, error] { fail(error); }, Qt::QueuedConnection);

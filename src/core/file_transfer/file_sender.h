@@ -33,8 +33,10 @@ public:
     FileSender(logger::LogService& log, QHostAddress source = {}, QObject* parent = nullptr);
     ~FileSender() override;
 
-    // Starts the batch; answers and progress arrive as signals.
-    void sendFiles(const QList<OvraFile>& files, const QString& ip);
+    // Starts the batch; answers and progress arrive as signals. `total` is the batch's
+    // totalBytes() when the caller has it already; otherwise the files are measured here.
+    void sendFiles(const QList<OvraFile>& files, const QString& ip,
+                   std::optional<qint64> total = std::nullopt);
     void cancel();
 
     // The sum of the files' lengths on disk; absent with the reason when one cannot be read.

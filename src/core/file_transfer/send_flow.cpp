@@ -76,7 +76,7 @@ QCoro::Task<SendOutcome> SendFlow::run(QList<OvraFile> files, QString ip)
         if (!self)
             co_return SendOutcome::TransferFailed;
     }
-    co_return co_await upload(files, ip);
+    co_return co_await upload(files, ip, total);
 }
 
 QCoro::Task<void> SendFlow::estimate(QString ip, qint64 totalBytes)
@@ -96,7 +96,8 @@ QCoro::Task<void> SendFlow::estimate(QString ip, qint64 totalBytes)
         emit estimated(*duration);
 }
 
-QCoro::Task<SendOutcome> SendFlow::upload(QList<OvraFile> files, QString ip)
+QCoro::Task<SendOutcome> SendFlow::upload(QList<OvraFile> files, QString ip,
+                                          std::optional<qint64> total)
 {
     QPointer<SendFlow> self(this);
     m_sender = std::make_unique<FileSender>(m_context.log(), outgoingSource(m_context.localAddress()));
@@ -111,7 +112,7 @@ QCoro::Task<SendOutcome> SendFlow::upload(QList<OvraFile> files, QString ip)
         });
         // A batch that ends without "FINISHED" (a refused upload, a short batch) failed.
         connect(sender, &FileSender::finished, this, [done] { done(SendOutcome::TransferFailed); });
-        sender->sendFiles(files, ip);
+        sender->sendFiles(files, ip, total);
     });
     if (!self)
         co_return SendOutcome::TransferFailed;

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 
 namespace ovra {
 
@@ -54,7 +55,7 @@ signals:
 private:
     QCoro::Task<SendOutcome> run(QList<OvraFile> files, QString ip);
     QCoro::Task<void> estimate(QString ip, qint64 totalBytes);
-    QCoro::Task<SendOutcome> upload(QList<OvraFile> files, QString ip);
+    QCoro::Task<SendOutcome> upload(QList<OvraFile> files, QString ip, std::optional<qint64> total);
 
     AppContext& m_context;
     TcpService& m_messages;
