@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -170,24 +171,54 @@ void ReceiverBatch::finishFile(std::function<void(const FileAnswer&)> done)
     m_writer.finish([this, serial = m_file->serial, done = std::move(done)](int writeError) {
         if (!m_file || m_file->serial != serial)
             return;  // given up meanwhile; its part file is gone
-        done(completeFile(writeError));
+        completeFile(writeError, done);
     });
 }
 
-FileAnswer ReceiverBatch::completeFile(int writeError)
+void ReceiverBatch::completeFile(int writeError, const std::function<void(const FileAnswer&)>& done)
+{
+    if (const ReceiveResult stored = storeFile(writeError); !stored) {
+        done({{}, stored});
+        return;
+    }
+    const std::unique_ptr<CurrentFile> file = std::move(m_file);
+    if (m_remaining == -1)
+        m_remaining = file->header.batchCount;
+    --m_remaining;
+    if (m_remaining == 0) {
+        recordFile(*file);
+        done(finishBatch(file->header));
+        return;
+    }
+    m_abandonTimer.start();
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+    // The file is in its place, so its answer goes out before the records are made: the sender's
+    // next file is on its way meanwhile. (A batch's last answer waits for them, see finishBatch.)
+    QPointer<ReceiverBatch> self(this);
+    done({QStringLiteral("OK"), {}});
+    if (self)
+        recordFile(*file);
+}
+
+ReceiveResult ReceiverBatch::storeFile(int writeError)
 {
     CurrentFile& file = *m_file;
     if (writeError != 0)
-        return {{}, writeFailure(writeErrorText(file.record.path, writeError))};
+        return writeFailure(writeErrorText(file.record.path, writeError));
     // rename() replaces an existing file in one step: with OVERWRITE on, the old file is kept
     // until the new one is complete. Renamed while still open, so the sweep never sees it unlocked.
     if (std::rename(QFile::encodeName(file.out.path()).constData(), QFile::encodeName(file.record.path).constData())
         != 0) {
-        return {{}, writeFailure(QStringLiteral("Cannot store %1: %2")
-                                     .arg(file.record.path, QString::fromLocal8Bit(std::strerror(errno))))};
+        return writeFailure(QStringLiteral("Cannot store %1: %2")
+                                .arg(file.record.path, QString::fromLocal8Bit(std::strerror(errno))));
     }
     file.out.close();
+    return {};
+}
 
+void ReceiverBatch::recordFile(const CurrentFile& file)
+{
     auto& log = m_context.log();
     if (file.timed) {
         const qint64 elapsed = m_elapsedOverride ? m_elapsedOverride()
@@ -196,9 +227,6 @@ FileAnswer ReceiverBatch::completeFile(int writeError)
             log.addToAnalytics((double(file.header.fileSize) / 1e6) / (double(elapsed) / 1e3),
                                logger::AnalyticsEntryType::speed);
     }
-    if (m_remaining == -1)
-        m_remaining = file.header.batchCount;
-
     if (isPhone(m_platform) && file.pictureOrVideo) {
         saveToGallery(m_context.platform(), file.record.path);
     } else {
@@ -210,19 +238,12 @@ FileAnswer ReceiverBatch::completeFile(int writeError)
     // A damaged history must not cost the user the file that just arrived.
     if (const auto recorded = log.addToTransferHistory(file.record.name, file.record.id, file.record.path); !recorded)
         logError(recorded.message);
-    const OvraFile stored = file.record;
-    const TransferHeader header = file.header;
-    m_file.reset();
-    emit fileStored(stored);
+    emit fileStored(file.record);
+}
 
-    --m_remaining;
-    if (m_remaining != 0) {
-        m_abandonTimer.start();
-        if (!m_flushTimer.isActive())
-            m_flushTimer.start();
-        return {QStringLiteral("OK"), {}};
-    }
-
+FileAnswer ReceiverBatch::finishBatch(const TransferHeader& header)
+{
+    auto& log = m_context.log();
     log.addToAnalytics(header.batchBytes, logger::AnalyticsEntryType::bytesTransferred);
     log.addToAnalytics(header.batchCount, logger::AnalyticsEntryType::filesTransferred);
     if (m_hooks.successToast)

@@ -102,7 +102,14 @@ private:
     };
 
     QString targetPath(const QString& name, bool pictureOrVideo) const;
-    FileAnswer completeFile(int writeError);
+    // After the disk has the whole file: stores it and answers through `done`.
+    void completeFile(int writeError, const std::function<void(const FileAnswer&)>& done);
+    // Moves the finished part file to its name.
+    ReceiveResult storeFile(int writeError);
+    // The stored file's statistics, history entry and fileStored().
+    void recordFile(const CurrentFile& file);
+    // The batch's last file is stored and recorded: its statistics, toast and end; "FINISHED".
+    FileAnswer finishBatch(const TransferHeader& header);
     void endBatch();
     void abandon();
     void flushTelemetry();

@@ -93,6 +93,14 @@ void HttpServerConnection::scheduleProcess()
         Qt::QueuedConnection);
 }
 
+void HttpServerConnection::continueProcessing()
+{
+    if (m_inProcess)
+        m_processAgain = true;
+    else
+        scheduleProcess();
+}
+
 void HttpServerConnection::process()
 {
     if (m_inProcess) {
@@ -127,6 +135,11 @@ bool HttpServerConnection::step()
         m_socket->skip(m_socket->bytesAvailable());
         return true;
     case Phase::Sending:
+        if (!m_responseFlushed)
+            return false;
+        m_responseFlushed = false;
+        onResponseWritten();
+        return true;
     case Phase::Closing:
     case Phase::Closed:
         return false;
@@ -253,7 +266,7 @@ QByteArray HttpServerConnection::readBody()
     m_body.pop_front();
     m_bodyBuffered -= piece.size();
     // Reading may resume the socket or complete the body; both continue outside this call.
-    scheduleProcess();
+    continueProcessing();
     return piece;
 }
 
@@ -303,7 +316,21 @@ void HttpServerConnection::sendResponse(const HttpResponse& response, bool close
     m_phase = Phase::Sending;
     // A HEAD request learns the length but gets no body. (No request: a 400 for unparsable input.)
     const bool headOnly = m_requestActive && request().method == "HEAD";
-    m_socket->write(serializeResponseHead(status, headers) + (headOnly ? QByteArray() : response.body));
+    const QByteArray bytes = serializeResponseHead(status, headers) + (headOnly ? QByteArray() : response.body);
+    // Under TLS the answer is encrypted and written now rather than a turn of the event loop
+    // later: a peer sending many small requests waits for every one of them. What follows its
+    // writing (responseSent, the next request) still runs from process(), not inside respond().
+    m_inSend = true;
+    if (m_tls) {
+        m_tls->cork();
+        m_tls->write(bytes);
+        m_tls->uncork();
+    } else {
+        m_socket->write(bytes);
+    }
+    m_inSend = false;
+    if (m_responseFlushed)
+        continueProcessing();
     armTimer();
 }
 
@@ -329,8 +356,12 @@ void HttpServerConnection::onBytesWritten()
 {
     if (m_phase == Phase::Sending) {
         armTimer();
-        if (pendingWrite() == 0)
-            onResponseWritten();
+        if (pendingWrite() == 0) {
+            if (m_inSend)
+                m_responseFlushed = true;  // taken up by step()
+            else
+                onResponseWritten();
+        }
     }
 }
 
@@ -354,7 +385,7 @@ void HttpServerConnection::onResponseWritten()
     m_parser.reset();
     m_phase = Phase::Head;
     armTimer();
-    scheduleProcess();  // a pipelined request may already wait in the input
+    continueProcessing();  // a pipelined request may already wait in the input
 }
 
 void HttpServerConnection::startLinger()

@@ -83,6 +83,8 @@ private:
 
     void process();
     void scheduleProcess();
+    // Another pass of process(): the current one goes on when inside it, else one is scheduled.
+    void continueProcessing();
     bool step();
     bool stepHead();
     bool stepBody();
@@ -130,6 +132,8 @@ private:
     bool m_inProcess = false;
     bool m_processAgain = false;
     bool m_processScheduled = false;
+    bool m_inSend = false;          // writing an answer; its bytesWritten waits for step()
+    bool m_responseFlushed = false;  // the answer left during sendResponse
 };
 
 } // namespace ovra::http

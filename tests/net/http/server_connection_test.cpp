@@ -282,6 +282,40 @@ TEST(HttpServerConnection, TlsPeerResettingBeforeTheAnswerLeavesTheServerRunning
     EXPECT_EQ(reply->statusCode(), 200);
 }
 
+// Under TLS an answer is encrypted and written by respond() itself (a batch of small uploads waits
+// for every one), while what follows it, responseSent and the next request, still comes after
+// respond() has returned.
+TEST(HttpServerConnection, TlsAnswerLeavesWithinRespondAndResponseSentFollowsIt)
+{
+    HttpServer server;
+    ASSERT_TRUE(server.listen(kServerAddress, 0, sharedTestIdentity().serverConfiguration()));
+    TestService service(&server);
+    service.silent = true;
+    HttpClientOptions options;
+    options.tls = sharedTestIdentity().clientTrustingIt();
+    HttpClient client(kServerAddress.toString(), server.serverPort(), options);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        HttpClientReply* reply = client.send(HttpRequest{}, QByteArray("ping"));
+        ASSERT_TRUE(waitUntil([&] { return service.completed.size() == round; }));
+        HttpServerConnection* connection = service.live.value(0);
+        ASSERT_NE(connection, nullptr);
+        auto* socket = connection->findChild<QTcpSocket*>();
+        ASSERT_NE(socket, nullptr);
+        bool sent = false;
+        QObject::connect(connection, &HttpServerConnection::responseSent, connection, [&] { sent = true; });
+        connection->respond(200, "pong " + QByteArray::number(round));
+        EXPECT_EQ(socket->bytesToWrite(), 0);
+        EXPECT_FALSE(sent);
+        ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        EXPECT_EQ(reply->error(), HttpError::None) << reply->errorString().toStdString();
+        EXPECT_EQ(reply->body(), "pong " + QByteArray::number(round));
+        EXPECT_TRUE(sent);
+        QObject::disconnect(connection, &HttpServerConnection::responseSent, connection, nullptr);
+    }
+    EXPECT_EQ(client.connectionsOpened(), 1);
+}
+
 // A peer that connects and never completes its head, handshake included, must lose its slot
 // even while it keeps the stall and idle time-outs at bay with a byte now and then.
 TEST(HttpServerConnection, HeadNotCompleteWithinTheHeadTimeoutClosesTheConnection)

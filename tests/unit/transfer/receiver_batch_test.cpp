@@ -109,6 +109,35 @@ TEST(ReceiverBatch, BatchOfThreeIsAnsweredOkOkFinishedAndRecorded)
     EXPECT_EQ(QDir(r.storage()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
+// An answer goes out as soon as its file is in place, before the file's records, so the sender's
+// next file is on its way meanwhile; the batch's last answer waits until every record is made.
+TEST(ReceiverBatch, AnswersPrecedeTheirRecordsExceptTheLastWhichFollowsThemAll)
+{
+    Receiver r;
+    QStringList events;
+    QObject::connect(r.batch.get(), &ReceiverBatch::fileStored, r.batch.get(),
+                     [&](const OvraFile& file) { events << "stored " + file.name; });
+    bool recordedAtLastAnswer = false;
+    const QString history = r.context->log().historyPath();
+    for (const auto& [header, body] : {std::pair{"a.txt | 9 | 3 | 3 | idA", "aaa"},
+                                       std::pair{"b.txt | 9 | 3 | 3 | idB", "bbb"},
+                                       std::pair{"c.txt | 9 | 3 | 3 | idC", "ccc"}}) {
+        ASSERT_TRUE(r.batch->beginFile(header, "127.0.0.2"));
+        ASSERT_TRUE(r.batch->writeChunk(QByteArray(body)));
+        bool answered = false;
+        r.batch->finishFile([&](const FileAnswer& answer) {
+            events << "answer " + answer.answer;
+            answered = true;
+            if (answer.answer == QLatin1String("FINISHED"))
+                recordedAtLastAnswer = readAll(history).contains("idC") && events.contains("stored c.txt");
+        });
+        ASSERT_TRUE(test::waitUntil([&] { return answered; }));
+    }
+    EXPECT_EQ(events, (QStringList{"answer OK", "stored a.txt", "answer OK", "stored b.txt", "stored c.txt",
+                                   "answer FINISHED"}));
+    EXPECT_TRUE(recordedAtLastAnswer);
+}
+
 // A batch's history and analytics are written together, not per file; they must still reach the
 // disk shortly after each file and completely before the batch's last answer.
 TEST(ReceiverBatch, BatchTelemetryReachesTheDiskSoonAfterEachFileAndByTheLastAnswer)
