@@ -350,7 +350,12 @@ void HttpClient::onReadyRead()
         }
         return;
     }
+    QPointer<HttpClient> self(this);
     readAvailable();
+    // A request queued from the finished handler of the one just answered starts in this turn:
+    // a batch of small uploads would otherwise wait a pass of the event loop for every file.
+    if (self && !m_current && !m_queue.isEmpty())
+        startNext();
 }
 
 // Parses what the socket holds; returns false once the current exchange has ended.
