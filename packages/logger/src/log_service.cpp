@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 #include <unordered_set>
 #include <iostream>
 
@@ -134,9 +135,16 @@ std::optional<QByteArray> guardedRead(const QString& path) noexcept
 struct LogService::Deferred {
     std::optional<nlohmann::ordered_json> history;
     std::unordered_set<std::string> historyIds;  // the members of history
+    std::optional<QByteArray> historyWritten;     // what this deferral last wrote to the file
     std::optional<nlohmann::ordered_json> analytics;
     bool historyDirty = false;
     bool analyticsDirty = false;
+    // An earlier deferral's history as it wrote it. Decoding a history of thousands of entries
+    // costs milliseconds per batch, so the next deferral takes this instead while the file
+    // still holds exactly keptText.
+    std::optional<nlohmann::ordered_json> keptHistory;
+    std::unordered_set<std::string> keptIds;
+    QByteArray keptText;
 };
 
 LogService::LogService(QString supportDirectory, HeaderSource header)
@@ -278,10 +286,19 @@ void LogService::recordHistory(const QString& name, const QString& id, const QSt
         auto& history = m_deferred->history;
         auto& ids = m_deferred->historyIds;
         if (!history) {
-            history = decodeHistory(telemetry_io::readIfExists(file).value_or(QByteArray()));
-            ids.clear();
-            for (const auto& [key, value] : history->items())
-                ids.insert(key);
+            const QByteArray text = telemetry_io::readIfExists(file).value_or(QByteArray());
+            auto kept = std::exchange(m_deferred->keptHistory, std::nullopt);
+            auto keptIds = std::exchange(m_deferred->keptIds, {});
+            const QByteArray keptText = std::exchange(m_deferred->keptText, {});
+            if (kept && keptText == text) {
+                history = std::move(kept);
+                ids = std::move(keptIds);
+            } else {
+                history = decodeHistory(text);
+                ids.clear();
+                for (const auto& [key, value] : history->items())
+                    ids.insert(key);
+            }
         }
         // A new id goes last without a look-up (ordered objects search linearly); a known one
         // keeps its place, as operator[] does.
@@ -400,8 +417,15 @@ LogResult LogService::endDeferredWrites() noexcept
     if (m_deferrals == 0 || --m_deferrals > 0)
         return {};
     const LogResult flushed = flushTelemetry();
-    // Outside a deferral the files are the truth again (the upload may remove them).
-    *m_deferred = {};
+    // Outside a deferral the files are the truth again (the upload may remove them); only the
+    // history just written is kept, for a next deferral that finds the file unchanged.
+    Deferred next;
+    if (flushed && m_deferred->history && !m_deferred->historyDirty && m_deferred->historyWritten) {
+        next.keptHistory = std::move(m_deferred->history);
+        next.keptIds = std::move(m_deferred->historyIds);
+        next.keptText = std::move(*m_deferred->historyWritten);
+    }
+    *m_deferred = std::move(next);
     return flushed;
 }
 
@@ -428,7 +452,10 @@ void LogService::flushPending()
     }
     if (m_deferred->historyDirty) {
         m_deferred->historyDirty = false;
-        telemetry_io::replaceContent(historyPath(), encode(*m_deferred->history));
+        m_deferred->historyWritten.reset();
+        QByteArray text = encode(*m_deferred->history);
+        telemetry_io::replaceContent(historyPath(), text);
+        m_deferred->historyWritten = std::move(text);
     }
 }
 

@@ -77,6 +77,48 @@ TEST_F(LoggerDeferredWrites, FlushWritesMidBatchAndAfterTheBatchFilesAreReadAgai
     EXPECT_EQ(service.getTransferHistory().value().size(), 1);
 }
 
+// A batch's history is kept decoded for the next batch; whatever changed the file in between
+// wins over what was kept.
+TEST_F(LoggerDeferredWrites, NextBatchBuildsOnTheHistoryFileAsItIsThen)
+{
+    const QByteArray other = R"({"Z":{"name":"z","id":"Z","path":"/z","timestamp":"t"}})";
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        QStringList ids;  // newest first, after the second batch
+    } cases[] = {
+        {"unchanged", [] {}, {"B", "A"}},
+        {"rewritten by another writer", [&] { writeFile(telemetry("history.clog"), other); }, {"B", "Z"}},
+        {"recorded outside a batch", [&] { service.addToTransferHistory("y", "Y", "/y"); }, {"B", "Y", "A"}},
+        {"emptied", [&] { writeFile(telemetry("history.clog"), QByteArray()); }, {"B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(telemetry("history.clog"));
+        service.beginDeferredWrites();
+        ASSERT_TRUE(service.addToTransferHistory("a", "A", "/a"));
+        ASSERT_TRUE(service.endDeferredWrites());
+        c.between();
+        service.beginDeferredWrites();
+        ASSERT_TRUE(service.addToTransferHistory("b", "B", "/b"));
+        ASSERT_TRUE(service.endDeferredWrites());
+        QStringList ids;
+        for (const TransferHistoryFile& entry : service.getTransferHistory().value())
+            ids << entry.id;
+        EXPECT_EQ(ids, c.ids);
+    }
+
+    // A file damaged in between fails the next batch's recordings as it would without the copy.
+    service.beginDeferredWrites();
+    ASSERT_TRUE(service.addToTransferHistory("c", "C", "/c"));
+    ASSERT_TRUE(service.endDeferredWrites());
+    writeFile(telemetry("history.clog"), "not json");
+    service.beginDeferredWrites();
+    EXPECT_EQ(service.addToTransferHistory("d", "D", "/d").kind, LogErrorKind::Damaged);
+    service.endDeferredWrites();
+    EXPECT_EQ(history(), "not json");
+}
+
 TEST_F(LoggerDeferredWrites, UnreadableHistoryStillFailsEveryRecordingAndIsKept)
 {
     writeFile(telemetry("history.clog"), "not json");
