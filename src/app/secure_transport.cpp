@@ -13,8 +13,9 @@ SecureTransport::SecureTransport(AppContext& context)
     m_identity = std::make_unique<encryption::TlsIdentity>(
         context.supportDirectory(), app::assetsDirectory(), app::DeploymentConfig::loadFromAssets().tls,
         [log](const logger::LogEntry& entry) { log->report(entry); });
+    // Clients only compare against the certificate: the key is decrypted when a server needs it.
     encryption::MyHttpOverrides::install(std::make_shared<const encryption::MyHttpOverrides>(
-        encryption::MyHttpOverrides::fromCert(m_identity->initCerts())));
+        encryption::MyHttpOverrides::fromCertificate(m_identity->initCertificate())));
 }
 
 } // namespace ovra

@@ -52,9 +52,14 @@ MyHttpOverrides::MyHttpOverrides(Der instanceCertificate)
 
 MyHttpOverrides MyHttpOverrides::fromCert(const std::optional<Cert>& cert)
 {
-    if (!cert)
+    return fromCertificate(cert ? std::optional<QByteArray>(cert->cert) : std::nullopt);
+}
+
+MyHttpOverrides MyHttpOverrides::fromCertificate(const std::optional<QByteArray>& pem)
+{
+    if (!pem)
         return MyHttpOverrides();
-    return MyHttpOverrides(Der{firstDerOfPem(cert->cert)});
+    return MyHttpOverrides(Der{firstDerOfPem(*pem)});
 }
 
 QSslCertificate MyHttpOverrides::instanceCertificate() const

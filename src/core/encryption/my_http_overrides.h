@@ -23,6 +23,8 @@ public:
 
     // Pins the first certificate of the chain initCerts produced (nothing when absent).
     static MyHttpOverrides fromCert(const std::optional<Cert>& cert);
+    // Pins the first certificate of a PEM chain (nothing when absent).
+    static MyHttpOverrides fromCertificate(const std::optional<QByteArray>& pem);
 
     // Null when nothing is pinned.
     QSslCertificate instanceCertificate() const;

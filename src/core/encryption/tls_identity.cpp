@@ -136,6 +136,29 @@ Cert TlsIdentity::loadCheckedCert() const
     return cert;
 }
 
+std::optional<QByteArray> TlsIdentity::initCertificate() const
+{
+    try {
+        return loadCheckedCertificate();
+    } catch (const std::exception& failure) {
+        report(QString::fromStdString(failure.what()));
+    }
+    return std::nullopt;
+}
+
+QByteArray TlsIdentity::loadCheckedCertificate() const
+{
+    if (m_settings.passphrase.isEmpty())
+        throw CertInitFailure(QStringLiteral("No TLS pass phrase is configured"));
+    const QString asset = m_assetsDirectory + "/certs/cert.aes";
+    const AesCryptResult result = AesCryptReader::decrypt(readAsset(asset), m_settings.passphrase);
+    if (!result.ok())
+        throw CertInitFailure(QStringLiteral("Cannot decrypt %1: %2").arg(asset, result.message));
+    if (!Md5Digest::matches(result.data, m_settings.certMd5))
+        throw CertInitFailure(kIntegrityFailure);
+    return result.data;
+}
+
 void TlsIdentity::report(const QString& message) const
 {
     if (!m_errorSink)

@@ -45,6 +45,11 @@ public:
     // milliseconds, and its file steps must not interleave with another call anyway.
     std::optional<Cert> initCerts() const;
 
+    // The shipped certificate alone, decrypted in memory and checked against its digest: what a
+    // client pins. The key is not decrypted and no file is written. Absent when anything failed;
+    // the failure has then been reported to the error sink.
+    std::optional<QByteArray> initCertificate() const;
+
     // initCerts, then the server context. Throws SecurityContextError when there is no usable
     // certificate or key (the caller logs it under its own source and does not start).
     QSslConfiguration getSecurityContext() const;
@@ -58,6 +63,7 @@ public:
 
 private:
     Cert loadCheckedCert() const;
+    QByteArray loadCheckedCertificate() const;
     void report(const QString& message) const;
 
     QString m_supportDirectory;

@@ -5,6 +5,7 @@
 #include "core/encryption/aes_crypt_writer.h"
 #include "core/encryption/tls_identity.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -104,6 +105,7 @@ TEST_F(TlsIdentityTest, EachFailureLogsOneEntryAndLeavesNoDecryptedFile)
         const char* name;
         std::function<void(TlsIdentityTest&)> damage;
         QString messagePart;
+        bool keyOnly = false;  // the certificate alone (initCertificate) is still fine
     };
     const Case cases[] = {
         {"wrong pass phrase", [](TlsIdentityTest& t) { t.settings.passphrase = "WrongPassphrase"; },
@@ -116,7 +118,7 @@ TEST_F(TlsIdentityTest, EachFailureLogsOneEntryAndLeavesNoDecryptedFile)
              key[key.size() - 40] = char(key[key.size() - 40] ^ 0x20);
              writeAll(t.assets.file("certs/key.aes"), key);
          },
-         "altered"},
+         "altered", true},
         {"key asset holds other content",
          [](TlsIdentityTest& t) {
              QByteArray pem = t.shippedPlain("certs/key.aes");
@@ -124,7 +126,7 @@ TEST_F(TlsIdentityTest, EachFailureLogsOneEntryAndLeavesNoDecryptedFile)
              writeAll(t.assets.file("certs/key.aes"),
                       AesCryptWriter::encrypt(pem, t.settings.passphrase).data);
          },
-         TlsIdentity::kIntegrityFailure},
+         TlsIdentity::kIntegrityFailure, true},
         {"certificate digest differs", [](TlsIdentityTest& t) { t.settings.certMd5 = QString(32, 'a'); },
          TlsIdentity::kIntegrityFailure},
         {"missing asset", [](TlsIdentityTest& t) { QFile::remove(t.assets.file("certs/cert.aes")); },
@@ -150,7 +152,26 @@ TEST_F(TlsIdentityTest, EachFailureLogsOneEntryAndLeavesNoDecryptedFile)
         EXPECT_FALSE(entries[0].message.contains(original.passphrase)) << c.name;
         EXPECT_TRUE(entries[0].time.isValid()) << c.name;
         expectNoDecryptedFiles();
+
+        entries.clear();
+        const std::optional<QByteArray> certificate = identity().initCertificate();
+        EXPECT_EQ(certificate.has_value(), c.keyOnly) << c.name;
+        EXPECT_EQ(entries.size(), c.keyOnly ? 0u : 1u) << c.name;
+        if (!c.keyOnly && !entries.empty())
+            EXPECT_TRUE(entries[0].message.contains(c.messagePart)) << c.name << ": "
+                                                                     << entries[0].message.toStdString();
     }
+}
+
+// What a client pins: the same certificate as initCerts gives, without decrypting the key or
+// writing any file.
+TEST_F(TlsIdentityTest, InitCertificateGivesTheCheckedCertificateAloneAndWritesNothing)
+{
+    const std::optional<QByteArray> certificate = identity().initCertificate();
+    ASSERT_TRUE(certificate);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(*certificate, shippedPlain("certs/cert.aes"));
+    EXPECT_TRUE(QDir(support.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 TEST_F(TlsIdentityTest, ErrorSinkThatThrowsDoesNotEscape)
