@@ -5,6 +5,7 @@
 #include "core/http/pinned_client_options.h"
 #include "log_service.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +44,8 @@ void FileSender::sendFiles(const QList<OvraFile>& files, const QString& ip, std:
 {
     m_files = files;
     m_next = 0;
+    m_prefetchedIndex = -1;
+    m_prefetched.clear();
     m_doneBytes = 0;
     m_running = true;
     m_client = std::make_unique<http::HttpClient>(ip, port, http::pinnedClientOptions(m_source));
@@ -75,13 +78,24 @@ void FileSender::sendNext()
         return;
     }
     const OvraFile& file = m_files[m_next];
-    // The body writer reads in large blocks itself; Qt's read buffer would only add a copy and
-    // two reads past the end of every small file.
-    auto body = std::make_unique<QFile>(file.path);
-    if (!body->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        fail(QStringLiteral("Cannot read %1: %2").arg(file.path, body->errorString()));
-        return;
+    std::unique_ptr<QIODevice> body;
+    if (m_prefetchedIndex == m_next && stillAsReadAhead(file.path)) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(std::exchange(m_prefetched, {}));
+        buffer->open(QIODevice::ReadOnly);
+        body = std::move(buffer);
+    } else {
+        // The body writer reads in large blocks itself; Qt's read buffer would only add a copy
+        // and two reads past the end of every small file.
+        auto opened = std::make_unique<QFile>(file.path);
+        if (!opened->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            fail(QStringLiteral("Cannot read %1: %2").arg(file.path, opened->errorString()));
+            return;
+        }
+        body = std::move(opened);
     }
+    m_prefetchedIndex = -1;
+    m_prefetched.clear();
     TransferHeader header;
     header.name = file.name;
     header.batchBytes = m_total;
@@ -91,7 +105,11 @@ void FileSender::sendNext()
 
     http::HttpRequest request;
     request.headers.set("header", header.toText().toUtf8());
+    // Sent chunked either way: a read-ahead file goes out exactly as one read at its turn would.
     m_reply = m_client->send(request, std::move(body), -1);
+    // Queued: the request above is written first, in this turn.
+    if (m_next + 1 < m_files.size())
+        QMetaObject::invokeMethod(this, &FileSender::prefetchNext, Qt::QueuedConnection);
     const qint64 before = m_doneBytes;
     connect(m_reply, &http::HttpClientReply::uploadProgress, this,
             [this, before](qint64 sent, qint64) { emit progress(before + sent, m_total); });
@@ -121,6 +139,34 @@ void FileSender::onReply()
     emit answered(answer, m_next);
     ++m_next;
     sendNext();
+}
+
+void FileSender::prefetchNext()
+{
+    const int index = m_next + 1;
+    if (!m_running || !m_reply || index >= m_files.size() || m_prefetchedIndex == index)
+        return;
+    // Anything unusual (missing, large, changing) is left to the normal read at its turn.
+    QFile file(m_files[index].path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return;
+    const qint64 size = file.size();
+    if (size > prefetchBytes)
+        return;
+    const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (file.read(bytes.data(), size) != size)
+        return;
+    m_prefetched = std::move(bytes);
+    m_prefetchedModified = modified;
+    m_prefetchedIndex = index;
+}
+
+bool FileSender::stillAsReadAhead(const QString& path) const
+{
+    // One stat: a file removed or rewritten since is read (or missed) at its turn as before.
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == m_prefetched.size() && info.lastModified() == m_prefetchedModified;
 }
 
 void FileSender::fail(const QString& error)

@@ -2,6 +2,7 @@
 
 #include "models/ovra_file.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -28,6 +29,8 @@ class FileSender : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 port = 9091;
+    // Files up to this size are read ahead, one at a time.
+    static constexpr qint64 prefetchBytes = 64 * 1024;
 
     // Connections leave from `source` (null: the system's choice).
     FileSender(logger::LogService& log, QHostAddress source = {}, QObject* parent = nullptr);
@@ -52,6 +55,10 @@ private:
     void sendNext();
     void onReply();
     void fail(const QString& error);
+    // Reads the file after the one in flight while the receiver handles that one, when it is
+    // small: its upload then starts from memory the moment the answer arrives.
+    void prefetchNext();
+    bool stillAsReadAhead(const QString& path) const;
 
     logger::LogService& m_log;
     QHostAddress m_source;
@@ -62,6 +69,9 @@ private:
     qint64 m_total = 0;
     qint64 m_doneBytes = 0;
     bool m_running = false;
+    int m_prefetchedIndex = -1;
+    QByteArray m_prefetched;
+    QDateTime m_prefetchedModified;  // the file's time when read ahead
 };
 
 } // namespace ovra

@@ -130,6 +130,44 @@ TEST(Transfer, MissingFileEndsTheBatchWithErrorAndALogEntry)
     EXPECT_FALSE(QFile::exists(receiver.instance.receivedFolder() + "/c.txt"));
 }
 
+// The file after the one in flight is read ahead; one changed before its own turn goes out as it
+// is then, like one read at its turn.
+TEST(Transfer, FileChangedAfterItWasReadAheadGoesOutAsItIsAtItsTurn)
+{
+    struct Case {
+        const char* name;
+        QByteArray replacement;
+        bool newerTime;
+    } cases[] = {{"grown", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", false}, {"same size, rewritten", "BBBBBBBBBB", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Receiver receiver;
+        Instance sender("127.0.0.2", "Sender");
+        receiver.granted.insert("127.0.0.1");
+        const QList<OvraFile> files = {makeFile(sender, "a.txt", 10, "idA"), makeFile(sender, "b.txt", 10, "idB"),
+                                       makeFile(sender, "c.txt", 10, "idC")};
+        FileSender fileSender(sender.context->log());
+        Sent sent;
+        QObject::connect(&fileSender, &FileSender::answered, [&](const QString& a, int index) {
+            sent.answers << a;
+            if (index != 0)
+                return;
+            QFile b(files[1].path);
+            ASSERT_TRUE(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            b.write(c.replacement);
+            if (c.newerTime)
+                b.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        });
+        QObject::connect(&fileSender, &FileSender::finished, [&] { sent.finished = true; });
+        fileSender.sendFiles(files, "127.0.0.3", 30);
+        ASSERT_TRUE(test::waitUntil([&] { return sent.finished; }));
+        EXPECT_EQ(sent.answers, (QStringList{"OK", "OK", "FINISHED"}));
+        QFile received(receiver.instance.receivedFolder() + "/b.txt");
+        ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+        EXPECT_EQ(received.readAll(), c.replacement);
+    }
+}
+
 TEST(Transfer, UnreachablePeerGivesError)
 {
     Instance sender("127.0.0.2", "Sender");
