@@ -90,14 +90,20 @@ TlsIdentity::TlsIdentity(QString supportDirectory, QString assetsDirectory, TlsS
 {
 }
 
-std::optional<Cert> TlsIdentity::initCerts() const
+template <typename Load>
+auto TlsIdentity::reported(Load load) const -> std::optional<decltype(load())>
 {
     try {
-        return loadCheckedCert();
+        return load();
     } catch (const std::exception& failure) {
         report(QString::fromStdString(failure.what()));
     }
     return std::nullopt;
+}
+
+std::optional<Cert> TlsIdentity::initCerts() const
+{
+    return reported([this] { return loadCheckedCert(); });
 }
 
 Cert TlsIdentity::loadCheckedCert() const
@@ -138,12 +144,7 @@ Cert TlsIdentity::loadCheckedCert() const
 
 std::optional<QByteArray> TlsIdentity::initCertificate() const
 {
-    try {
-        return loadCheckedCertificate();
-    } catch (const std::exception& failure) {
-        report(QString::fromStdString(failure.what()));
-    }
-    return std::nullopt;
+    return reported([this] { return loadCheckedCertificate(); });
 }
 
 QByteArray TlsIdentity::loadCheckedCertificate() const

@@ -65,6 +65,9 @@ private:
     Cert loadCheckedCert() const;
     QByteArray loadCheckedCertificate() const;
     void report(const QString& message) const;
+    // Runs `load`; a failure it throws is reported and gives absent.
+    template <typename Load>
+    auto reported(Load load) const -> std::optional<decltype(load())>;
 
     QString m_supportDirectory;
     QString m_assetsDirectory;
