@@ -50,11 +50,6 @@ MyHttpOverrides::MyHttpOverrides(Der instanceCertificate)
 {
 }
 
-MyHttpOverrides MyHttpOverrides::fromCert(const std::optional<Cert>& cert)
-{
-    return fromCertificate(cert ? std::optional<QByteArray>(cert->cert) : std::nullopt);
-}
-
 MyHttpOverrides MyHttpOverrides::fromCertificate(const std::optional<QByteArray>& pem)
 {
     if (!pem)

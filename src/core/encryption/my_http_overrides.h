@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/encryption/cert.h"
-
 #include <QByteArray>
 #include <QSslCertificate>
 
@@ -21,9 +19,8 @@ public:
     MyHttpOverrides();
     explicit MyHttpOverrides(QSslCertificate instanceCertificate);
 
-    // Pins the first certificate of the chain initCerts produced (nothing when absent).
-    static MyHttpOverrides fromCert(const std::optional<Cert>& cert);
-    // Pins the first certificate of a PEM chain (nothing when absent).
+    // Pins the first certificate of a PEM chain, as TlsIdentity::initCertificate gives it
+    // (nothing when absent).
     static MyHttpOverrides fromCertificate(const std::optional<QByteArray>& pem);
 
     // Null when nothing is pinned.

@@ -44,8 +44,7 @@ void FileSender::sendFiles(const QList<OvraFile>& files, const QString& ip, std:
 {
     m_files = files;
     m_next = 0;
-    m_prefetchedIndex = -1;
-    m_prefetched.clear();
+    m_readAhead = {};
     m_doneBytes = 0;
     m_running = true;
     m_client = std::make_unique<http::HttpClient>(ip, port, http::pinnedClientOptions(m_source));
@@ -79,9 +78,9 @@ void FileSender::sendNext()
     }
     const OvraFile& file = m_files[m_next];
     std::unique_ptr<QIODevice> body;
-    if (m_prefetchedIndex == m_next && stillAsReadAhead(file.path)) {
+    if (m_readAhead.index == m_next && stillAsReadAhead(file.path)) {
         auto buffer = std::make_unique<QBuffer>();
-        buffer->setData(std::exchange(m_prefetched, {}));
+        buffer->setData(m_readAhead.bytes);
         buffer->open(QIODevice::ReadOnly);
         body = std::move(buffer);
     } else {
@@ -94,8 +93,7 @@ void FileSender::sendNext()
         }
         body = std::move(opened);
     }
-    m_prefetchedIndex = -1;
-    m_prefetched.clear();
+    m_readAhead = {};
     TransferHeader header;
     header.name = file.name;
     header.batchBytes = m_total;
@@ -144,7 +142,7 @@ void FileSender::onReply()
 void FileSender::prefetchNext()
 {
     const int index = m_next + 1;
-    if (!m_running || !m_reply || index >= m_files.size() || m_prefetchedIndex == index)
+    if (!m_running || !m_reply || index >= m_files.size() || m_readAhead.index == index)
         return;
     // Anything unusual (missing, large, changing) is left to the normal read at its turn.
     QFile file(m_files[index].path);
@@ -157,16 +155,14 @@ void FileSender::prefetchNext()
     QByteArray bytes(size, Qt::Uninitialized);
     if (file.read(bytes.data(), size) != size)
         return;
-    m_prefetched = std::move(bytes);
-    m_prefetchedModified = modified;
-    m_prefetchedIndex = index;
+    m_readAhead = {index, std::move(bytes), modified};
 }
 
 bool FileSender::stillAsReadAhead(const QString& path) const
 {
     // One stat: a file removed or rewritten since is read (or missed) at its turn as before.
     const QFileInfo info(path);
-    return info.isFile() && info.size() == m_prefetched.size() && info.lastModified() == m_prefetchedModified;
+    return info.isFile() && info.size() == m_readAhead.bytes.size() && info.lastModified() == m_readAhead.modified;
 }
 
 void FileSender::fail(const QString& error)

@@ -69,9 +69,12 @@ private:
     qint64 m_total = 0;
     qint64 m_doneBytes = 0;
     bool m_running = false;
-    int m_prefetchedIndex = -1;
-    QByteArray m_prefetched;
-    QDateTime m_prefetchedModified;  // the file's time when read ahead
+    struct ReadAhead {
+        int index = -1;  // none
+        QByteArray bytes;
+        QDateTime modified;  // the file's time when read
+    };
+    ReadAhead m_readAhead;
 };
 
 } // namespace ovra

@@ -96,7 +96,7 @@ inline void installShippedClientPolicy()
                                            app::DeploymentConfig::loadFromAssets().tls,
                                            [](const logger::LogEntry&) {});
     encryption::MyHttpOverrides::install(std::make_shared<const encryption::MyHttpOverrides>(
-        encryption::MyHttpOverrides::fromCert(identity.initCerts())));
+        encryption::MyHttpOverrides::fromCertificate(identity.initCertificate())));
 }
 
 } // namespace ovra::test

@@ -101,7 +101,7 @@ protected:
                    [](const ovra::logger::LogEntry& entry) {
                        ADD_FAILURE() << entry.message.toStdString();
                    }),
-          cert(identity.initCerts())
+          certificate(identity.initCertificate())
     {
     }
 
@@ -118,16 +118,16 @@ protected:
     ovra::test::TempDataDir support;
     ovra::app::DeploymentConfig config;
     TlsIdentity identity;
-    std::optional<Cert> cert;
+    std::optional<QByteArray> certificate;  // what the application pins
 };
 
 } // namespace
 
 TEST_F(PinnedClient, InstanceCertificateCompletesHandshake)
 {
-    ASSERT_TRUE(cert);
+    ASSERT_TRUE(certificate);
     ServerProbe server(identity.getSecurityContext());
-    ClientProbe client(MyHttpOverrides::fromCert(cert));
+    ClientProbe client(MyHttpOverrides::fromCertificate(certificate));
     client.connectTo(server.port());
 
     ASSERT_TRUE(client.settle());
@@ -140,7 +140,7 @@ TEST_F(PinnedClient, InstanceCertificateCompletesHandshake)
 TEST_F(PinnedClient, OtherSelfSignedCertificateIsRefusedBeforeAnyByte)
 {
     ServerProbe server(serverConfiguration(ovra::test::makeSelfSigned("Ovra", {"127.0.0.2"})));
-    ClientProbe client(MyHttpOverrides::fromCert(cert));
+    ClientProbe client(MyHttpOverrides::fromCertificate(certificate));
     client.connectTo(server.port());
     expectRefused(client, server);
 }
@@ -148,7 +148,7 @@ TEST_F(PinnedClient, OtherSelfSignedCertificateIsRefusedBeforeAnyByte)
 TEST_F(PinnedClient, NothingPinnedRefusesInstanceCertificate)
 {
     ServerProbe server(identity.getSecurityContext());
-    ClientProbe client(MyHttpOverrides::fromCert(std::nullopt));
+    ClientProbe client(MyHttpOverrides::fromCertificate(std::nullopt));
     client.connectTo(server.port());
     expectRefused(client, server);
 }
@@ -181,8 +181,8 @@ TEST(MyHttpOverridesInstall, InstalledFactoryIsProcessWide)
 // not even a finished handshake.
 TEST_F(PinnedClient, TransferClientAcceptsTrustedOrPinnedPeersOnly)
 {
-    ASSERT_TRUE(cert);
-    const MyHttpOverrides overrides = MyHttpOverrides::fromCert(cert);
+    ASSERT_TRUE(certificate);
+    const MyHttpOverrides overrides = MyHttpOverrides::fromCertificate(certificate);
     const TestIdentity other = ovra::test::makeSelfSigned("Ovra", {"127.0.0.2"});
     const TestIdentity authority = ovra::test::makeAuthority("Test Authority");
     // The system's anchors come from SSL_CERT_FILE when it is set; here, only the test authority.
@@ -244,7 +244,7 @@ TEST_F(PinnedClient, TransferClientReportsARefusedConnectionAsSuch)
     }
     ovra::http::HttpClientOptions options;
     options.tls = QSslConfiguration();
-    options.pinnedCertificateDigest = MyHttpOverrides::fromCert(cert).pinnedDigest();
+    options.pinnedCertificateDigest = MyHttpOverrides::fromCertificate(certificate).pinnedDigest();
     ovra::http::HttpClient client(kServerAddress.toString(), port, options);
     ovra::http::HttpClientReply* reply = client.send(ovra::http::HttpRequest{}, QByteArray("x"));
     ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));

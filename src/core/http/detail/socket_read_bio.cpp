@@ -36,7 +36,7 @@ int readBlock(BIO* bio, char* out, int length)
     if (reader->start == reader->end) {
         reader->start = reader->end = 0;
         if (!reader->block)
-            reader->block = std::make_unique<char[]>(kBlockBytes);
+            reader->block = std::make_unique_for_overwrite<char[]>(kBlockBytes);
         ssize_t n;
         do {
             n = ::read(reader->fd, reader->block.get(), kBlockBytes);

@@ -406,7 +406,7 @@ void TlsSocket::pull()
             }
             if (m_inCapacity - m_inEnd < kRecordBytes) {
                 const qint64 capacity = qMin(limit, m_inCapacity + kGrowStep);
-                auto grown = std::make_unique<char[]>(size_t(capacity));
+                auto grown = std::make_unique_for_overwrite<char[]>(size_t(capacity));
                 if (m_inEnd > 0)
                     std::memcpy(grown.get(), m_in.get(), size_t(m_inEnd));
                 m_in = std::move(grown);
